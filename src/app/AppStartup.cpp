@@ -1,0 +1,96 @@
+#include "app/AppStartup.h"
+
+#include "app/TFLogin.h"
+#include "app/TFMainFrm.h"
+#include "data/TDM_ADOConn.h"
+#include "platform/LocaleFormats.h"
+#include "platform/MessageBox.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <exception>
+#include <memory>
+
+namespace {
+std::function<void(QWidget*)>& longLivedHook()
+{
+    static std::function<void(QWidget*)> hook;
+    return hook;
+}
+
+bool askAfterChange(const QString& what, const QString& old, const QString& fixed)
+{
+    return MessageBox::question(nullptr, QStringLiteral("您的操作系统默认的%1格式为：").arg(what) + old
+                                              + QStringLiteral("，无法正常运行\n\n")
+                                              + QStringLiteral("该软件。现已修改为规范的格式：") + fixed
+                                              + QStringLiteral("，请重新运行软件！\n\n现在关闭系统吗？"));
+}
+} // namespace
+
+void AppStartup::setLongLivedWindowsHook(std::function<void(QWidget*)> hook) { longLivedHook() = std::move(hook); }
+
+bool AppStartup::checkFormats()
+{
+    bool quit = false;
+    const QString date = LocaleFormats::shortDateFormat().left(20);
+    if (date != QLatin1String("yyyy-M-d") && date != QLatin1String("yyyy-MM-dd")) {
+        LocaleFormats::setShortDateFormat(QStringLiteral("yyyy-M-d"));
+        quit = askAfterChange(QStringLiteral("日期"), date, QStringLiteral("yyyy-M-d")) || quit;
+    }
+    const QString time = LocaleFormats::timeFormat().left(20);
+    if (time != QLatin1String("HH:mm:ss") && time != QLatin1String("H:mm:ss")) {
+        LocaleFormats::setTimeFormat(QStringLiteral("H:mm:ss"));
+        quit = askAfterChange(QStringLiteral("时间"), time, QStringLiteral("H:mm:ss")) || quit;
+    }
+    return !quit;
+}
+
+bool AppStartup::hasInstallSwitch(const QStringList& args)
+{
+    for (int i = 1; i < args.size(); ++i)
+        if (args[i].compare(QLatin1String("/install"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+int AppStartup::run(const QStringList& args, const QString& appPath)
+{
+    if (!checkFormats())
+        return 0;
+
+    SingleInstance mutex(QStringLiteral("m_APP_NAME"));
+    if (!mutex.tryAcquire()) {
+        MessageBox::error(nullptr, QStringLiteral("系统 已经启动！\n\n系统 已经运行！"));
+        return 0;
+    }
+    QApplication::setApplicationDisplayName(QString());
+    QGuiApplication::setApplicationName(QStringLiteral("墨橙客户管理系统"));
+
+    auto dataModule = std::make_unique<TDM_ADOConn>(appPath);
+    if (!dataModule->DataModuleCreate())
+        return 0;
+
+    std::unique_ptr<TFMainFrm> mainWindow;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QPointer<TFLogin> login = new TFLogin(TFLogin::Role::Startup, hasInstallSwitch(args));
+        QApplication::restoreOverrideCursor();
+        const int result = login->exec();
+        if (result != QDialog::Accepted)
+            return 0;
+        mainWindow = std::make_unique<TFMainFrm>();
+        mainWindow->show();
+        QApplication::processEvents();
+        if (longLivedHook())
+            longLivedHook()(mainWindow.get());
+        QApplication::processEvents();
+    } catch (const std::exception& e) {
+        MessageBox::error(nullptr, QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+    const int code = QApplication::exec();
+    mainWindow.reset();
+    dataModule.reset();
+    return code;
+}

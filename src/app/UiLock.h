@@ -1,0 +1,5 @@
+#pragma once
+// The user interface counts as locked while the log-in dialog "系统登录" is open: at start-up
+// before anyone logged in, and while the idle lock waits for a log-in. The incoming-call pop-up,
+// the reminder alarm and the tray commands ask this before they show anything.
+bool isUserInterfaceLocked();

@@ -1,0 +1,15 @@
+// mocheldesk: the customer-management program.
+#include "app/AppStartup.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Start-up tests run the real program and read its messages from this file instead of boxes.
+    const QString messageLog = qEnvironmentVariable("MOCHEL_MESSAGE_LOG");
+    if (!messageLog.isEmpty())
+        MessageBox::setLogFile(messageLog);
+    return AppStartup::run(app.arguments());
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A fresh program folder in a temporary directory: the template database and the shipped data
+// files, as an installation lays them out. It can open the data module on itself and log a user in.
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class TDM_ADOConn;
+
+namespace testsupport {
+
+class ProgramFolder {
+public:
+    enum Content { Template = 1, Database = 2, Nowhere = 4, Standard = Template | Nowhere };
+    explicit ProgramFolder(int content = Standard);
+    ~ProgramFolder();
+
+    QString path() const;                          // with a trailing slash
+    QString file(const QString& name) const { return path() + name; }
+    bool writeFile(const QString& name, const QByteArray& bytes) const;
+
+    // Creates DM_ADOConn on the folder and runs its start-up; false when it ended the program.
+    bool openDataModule();
+    TDM_ADOConn* dataModule() const { return m_dm.get(); }
+    void closeDataModule();
+    // Logs the user in as the log-in dialog does (rights and name into the data module).
+    void logIn(const QString& userId = QStringLiteral("1"), const QString& userName = QStringLiteral("管理员"));
+
+    static QString templateFile();                 // the built template database
+    static QString nowhereFile();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDM_ADOConn> m_dm;
+};
+
+} // namespace testsupport

@@ -1,0 +1,48 @@
+#include "support/UiHelpers.h"
+
+#include "platform/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QWidget>
+
+namespace testsupport {
+
+bool trigger(QWidget* root, const QString& objectName)
+{
+    if (!root)
+        return false;
+    if (auto* action = root->findChild<QAction*>(objectName)) {
+        action->trigger();
+        return true;
+    }
+    if (auto* button = root->findChild<QAbstractButton*>(objectName)) {
+        button->click();
+        return true;
+    }
+    return false;
+}
+
+MessageRecorder::MessageRecorder()
+{
+    MessageBox::setRecording(true);
+    MessageBox::clear();
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    MessageBox::clear();
+    MessageBox::setRecording(false);
+}
+
+void MessageRecorder::answer(QMessageBox::StandardButton button) { MessageBox::setNextAnswer(button); }
+
+QStringList MessageRecorder::texts() { return MessageBox::takeShownTexts(); }
+
+QString MessageRecorder::last()
+{
+    const QStringList all = texts();
+    return all.isEmpty() ? QString() : all.last();
+}
+
+} // namespace testsupport
