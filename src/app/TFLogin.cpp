@@ -55,7 +55,7 @@ TFLogin::TFLogin(Role role, bool installSwitch, QWidget* parent)
     setWindowTitle(QStringLiteral("系统登录"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(440, 290);
+    setFixedSize(440, 270);
 
     DBLCB_user = new QComboBox(this);
     DBLCB_user->setObjectName(QStringLiteral("DBLCB_user"));
@@ -104,7 +104,7 @@ TFLogin::TFLogin(Role role, bool installSwitch, QWidget* parent)
 
     connect(BB_OK, &QPushButton::clicked, this, &TFLogin::BB_OKClick);
     connect(BB_exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Epass, &QLineEdit::returnPressed, BB_OK, &QPushButton::click);
+    // Enter in the password field reaches BB_OK as the dialog's default button.
     connect(DBLCB_user, qOverload<int>(&QComboBox::activated), this, [this] {
         if (changeFlagsArmed()) {
             FLogUserChanged = true;
