@@ -1,7 +1,5 @@
 #include "platform/AutoStart.h"
 
-#include "platform/IniFile.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +51,14 @@ bool AutoStart::remove(const QString& name, QString* error)
 
 QString AutoStart::command(const QString& name)
 {
-    if (!exists(name))
+    // The Exec line as written: its quotes belong to the command, unlike an INI value's.
+    QFile file(entryFile(name));
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    return IniFile(entryFile(name)).readString(QStringLiteral("Desktop Entry"), QStringLiteral("Exec"));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(QLatin1String("Exec=")))
+            return text.mid(5);
+    }
+    return {};
 }

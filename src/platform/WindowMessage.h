@@ -11,6 +11,7 @@ class QWidget;
 enum WindowMessageId : int {
     WM_AUTO_LOGIN = 0x40C,
     WM_PHONE_RING = 0x464,
+    WM_AUTODIAL_SHOW_CUSTOMER = 0x52B,
     WM_LINE_OFFHOOK = 0x468,
     WM_LINE_ONHOOK = 0x469,
     WM_INCOMING_CALL = 0x482,
