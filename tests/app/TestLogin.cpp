@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -70,6 +71,8 @@ private slots:
     void rememberedPassword();
     void rememberedUserDeleted();
     void rememberWithoutKeyStore();
+    void brokenSettings_data();
+    void brokenSettings();
     void autoLogin_data();
     void autoLogin();
     void autoStartEntry();
@@ -256,6 +259,39 @@ void TestLogin::rememberWithoutKeyStore()
     QPointer<TFLogin> again = openDialog();
     QCOMPARE(child<QLineEdit>(again, "Epass")->text(), QString());
     QVERIFY(!child<QCheckBox>(again, "cbAutoLog")->isChecked());
+}
+
+// Bad values in the settings files and the registry read as "nothing remembered".
+void TestLogin::brokenSettings_data()
+{
+    QTest::addColumn<QByteArray>("loginIni");
+    QTest::addColumn<bool>("info2AsList");
+    QTest::newRow("garbage ini") << QByteArray("\x00\xff\xfe[LOGINID\nID==\x81\x82\n", 19) << false;
+    QTest::newRow("id not a number") << QByteArray("[LOGINID]\r\nID=abc\r\n") << false;
+    QTest::newRow("registry value of the wrong type") << QByteArray() << true;
+}
+
+void TestLogin::brokenSettings()
+{
+    QFETCH(QByteArray, loginIni);
+    QFETCH(bool, info2AsList);
+    QVERIFY(exec("insert into S_User (user_id, user_name) values (2, '张三')"));
+    if (!loginIni.isEmpty())
+        QVERIFY(m_folder->writeFile("LoginUserID.ini", loginIni));
+    if (info2AsList) {
+        QVERIFY(ProtectedStore::writeNow("Info1", "x"));
+        Registry::programKey().writeString("Info1", TFLogin::rememberedMarker());
+        QSettings raw(QSettings::IniFormat, QSettings::UserScope, "MochengTech", "MOCHELDX");
+        raw.setValue("Info2", QStringList({"2", "3"}));
+        raw.sync();
+    }
+    QPointer<TFLogin> dialog = openDialog();
+    QCOMPARE(child<QComboBox>(dialog, "DBLCB_user")->currentText(), QString("管理员"));
+    QCOMPARE(child<QLineEdit>(dialog, "Epass")->text(), QString());
+    QVERIFY(!child<QCheckBox>(dialog, "cbAutoLog")->isChecked());
+    QVERIFY(m_messages->texts().isEmpty());
+    child<QPushButton>(dialog, "BB_OK")->click();
+    QTRY_VERIFY(!dialog || dialog->result() == QDialog::Accepted);
 }
 
 void TestLogin::autoLogin_data()

@@ -58,6 +58,7 @@ private slots:
     void lastDateDefault();
     void noComSetupRow();
     void registryValues();
+    void onlyFirstComSetupRow();
     void settingsCache();
     void settingsCacheUnderConcurrentReader();
     void rights_data();
@@ -274,6 +275,17 @@ void TestDataModule::noComSetupRow()
     QCOMPARE(scalar(folder.dataModule()->ADOConn(), "select count(*) from S_ComSetup").toInt(), 0);
     QCOMPARE(folder.dataModule()->getComport(), QString());
     QCOMPARE(folder.dataModule()->getBaudRate(), 0);
+}
+
+void TestDataModule::onlyFirstComSetupRow()
+{
+    MessageRecorder messages;
+    ProgramFolder folder;
+    QVERIFY(folder.openDataModule());
+    QVERIFY(exec(folder.dataModule()->ADOConn(), "insert into S_ComSetup (Comport, ComRate) values ('second', 1200)"));
+    folder.dataModule()->SelectComSetup();
+    QCOMPARE(folder.dataModule()->getComport(), QString("COM1"));
+    QVERIFY(messages.texts().isEmpty());
 }
 
 void TestDataModule::registryValues()
