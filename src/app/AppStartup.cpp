@@ -1,5 +1,6 @@
 #include "app/AppStartup.h"
 
+#include "app/AppCommands.h"
 #include "app/TFLogin.h"
 #include "app/TFMainFrm.h"
 #include "data/TDM_ADOConn.h"
@@ -67,10 +68,13 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
     QApplication::setApplicationDisplayName(QString());
     QGuiApplication::setApplicationName(QStringLiteral("墨橙客户管理系统"));
 
+    AppCommands::registerAll();
     auto dataModule = std::make_unique<TDM_ADOConn>(appPath);
     if (!dataModule->DataModuleCreate())
         return 0;
 
+    // The main window hides to the tray; only its exit ends the loop.
+    QApplication::setQuitOnLastWindowClosed(false);
     std::unique_ptr<TFMainFrm> mainWindow;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -80,6 +84,8 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
         if (result != QDialog::Accepted)
             return 0;
         mainWindow = std::make_unique<TFMainFrm>();
+        QObject::connect(mainWindow.get(), &TFMainFrm::applicationEnding, qApp, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
         mainWindow->show();
         QApplication::processEvents();
         if (longLivedHook())

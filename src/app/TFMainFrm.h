@@ -1,18 +1,159 @@
 #pragma once
-// The main window: caption with the product name and version, the company title and the
-// logged-in user in the status bar.
+// The main window: the launcher of the whole program. Section tiles on the left, the command tiles
+// of the chosen section in the centre, today's calls, the outbox and the schedule in the top bar,
+// setting links and totals on the right, the dashboard of this day, week and month, a help strip,
+// the menus, the tray icon and the global hot keys. Its close box hides the program to the tray;
+// only the exit command or the end of the desktop session ends it.
 #include <QMainWindow>
+#include <QVector>
+#include <functional>
+#include <memory>
 
+class GlobalHotKey;
+class QAction;
 class QLabel;
+class QMenu;
+class QSystemTrayIcon;
+class QTextBrowser;
+class SessionEnd;
+class TileLabel;
+class myImage1;
 
 class TFMainFrm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFMainFrm(QWidget* parent = nullptr);
+    ~TFMainFrm() override;
 
-    void refreshTitle();
+    // For other subsystems.
+    QString getUserName() const;
+    static QString getTitleStr() { return {}; }
+    bool getDefaultClass(int& iClassID, QString& sNodeName) const;
+    void setIsNeedSave(bool aIsNeedSave) { m_needsBackup = aIsNeedSave; }
+    bool isNeedSave() const { return m_needsBackup; }
+    bool RegCTRF1(bool AReg);
+    void setTitleText(const QString& company);
+    void setStatusText(const QString& text);   // the first panel of the status bar: link states
+    void setWaitSmsCount(int count);
+    bool exitFlag() const { return m_exitFlag; }
+
+    // The idle lock shows its state here: the tray icon, the lock items, the hot keys.
+    void setLocked(bool locked);
+    bool locked() const { return m_locked; }
+
+    // The outbox window tells whether a send runs and stops it when asked.
+    static void setSendHooks(std::function<bool()> sendRunning, std::function<void()> stopSend);
+
+    // Dashboard counters.
+    void StatTotal();
+    void statTodayTel();
+    void statCustom();
+    void statHis();
+    void StatAlreadySms();
+    void DoIncOutCall();
+
+    // Commands.
+    void RunCommand(int tag);
+    void ShowSection(int section);
+    void N_exitClick();
+    void ToggleHelpTip();
+    void showMainForm();
+    void CoolTrayIcon1Click();
+    void WMQueryEnd();
+    void WMHotKey(int id);
+
+    int hotKeyF2() const { return HK_F2; }
+    int hotKeyF3() const { return HK_F3; }
+    int hotKeyCtrlF1() const { return HK_CTRLF1; }
+    bool hotKeyRegistered(int id) const;
+    QSystemTrayIcon* trayIcon() const { return CoolTrayIcon1; }
+
+signals:
+    // The close went through: the program ends (the start-up code quits the event loop).
+    void applicationEnding();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* L_title;
-    QLabel* SB_user;
+    void FormCreate();
+    void buildMenus();
+    void buildTray();
+    QWidget* buildBanner();
+    QWidget* buildTopBar();
+    QWidget* buildLeftColumn();
+    QWidget* buildCentre();
+    QWidget* buildRightColumn();
+    QWidget* buildDashboard();
+    void AddTile(int baseTag, int index, const QString& caption);
+    void TileMouseEnter(int tag);
+    void TileMouseLeave(int tag);
+    void SideTileMouseDown(myImage1* tile);
+    void SideTileClick(myImage1* tile);
+    void readHideTipIni();
+    void showHelpPage();
+    void openMakerPage(const QString& page);
+    void hideToTray();
+    void runForm(const QString& name, const QString& caption, const QVariantMap& args = {});
+    void openPeriodList(const QString& kind, const QString& period);
+    TileLabel* hoverLabel(const QString& objectName, const QString& text, QWidget* parent);
+
+    QString m_userName;
+    bool FNoF3 = false;
+    bool FNeedResize = false;
+    bool FHideHelpTip = false;
+    bool m_exitFlag = false;
+    bool m_sessionEnding = false;
+    bool m_needsBackup = false;
+    bool m_locked = false;
+    int m_selectedSection = 0;
+    int FTodayInCall = 0;
+    int FTodayOutCall = 0;
+    int HK_F2 = 1;
+    int HK_F3 = 2;
+    int HK_CTRLF1 = 3;
+    QVector<int> m_registeredKeys;
+    std::unique_ptr<GlobalHotKey> m_hotKeys;
+    SessionEnd* m_sessionEnd = nullptr;
+
+    QLabel* AALTitle = nullptr;
+    TileLabel* lblshutdown = nullptr;
+    myImage1* imgexit = nullptr;
+    TileLabel* lblTodayTel = nullptr;
+    TileLabel* lblTodayCall = nullptr;
+    TileLabel* lblWaitSms = nullptr;
+    TileLabel* lblWaitEmail = nullptr;
+    TileLabel* lblShedule = nullptr;
+    QVector<myImage1*> m_sideTiles;
+    QWidget* pcenter = nullptr;
+    QTextBrowser* EmbeddedWB1 = nullptr;
+    QMenu* PM_ShowHelp = nullptr;
+    QAction* N_Helptip = nullptr;
+    TileLabel* lblTotal = nullptr;
+    TileLabel* lblTotalCustom = nullptr;
+    TileLabel* lblTotalHis = nullptr;
+    TileLabel* lblTotalSms = nullptr;
+    TileLabel* lblTodayCustom = nullptr;
+    TileLabel* lblWeekCustom = nullptr;
+    TileLabel* lblMonthCustom = nullptr;
+    TileLabel* lblTodayHis = nullptr;
+    TileLabel* lblWeekHis = nullptr;
+    TileLabel* lblMonthHis = nullptr;
+    TileLabel* lblTodaySms = nullptr;
+    TileLabel* lblWeekSms = nullptr;
+    TileLabel* lblMonthSms = nullptr;
+    TileLabel* LBHomepage = nullptr;
+    QLabel* SB_panel0 = nullptr;
+    QLabel* SB_panel1 = nullptr;
+    QSystemTrayIcon* CoolTrayIcon1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N_LockSetup = nullptr;
+    QAction* N_LockMain = nullptr;
+    QAction* N_backDB = nullptr;
+    QAction* N_restoreDB = nullptr;
+    QAction* N_backSeparator = nullptr;
+    QAction* N_UserRight = nullptr;
 };
+
+extern TFMainFrm* FMainFrm;

@@ -1,0 +1,22 @@
+#include "app/AppCommands.h"
+
+#include "app/CommandRegistry.h"
+#include "app/Rights.h"
+#include "app/TFChangePass.h"
+#include "app/TFManUserRight.h"
+
+#include <QPointer>
+
+void AppCommands::registerAll()
+{
+    CommandRegistry::add(QStringLiteral("TFManUserRight"), [](QWidget* parent, const QVariantMap&) {
+        if (!Rights::require(QStringLiteral("L11"), parent))
+            return;
+        QPointer<TFManUserRight> dialog = new TFManUserRight(parent);
+        dialog->exec();
+    });
+    CommandRegistry::add(QStringLiteral("TFChangePass"), [](QWidget* parent, const QVariantMap&) {
+        QPointer<TFChangePass> dialog = new TFChangePass(parent);
+        dialog->exec();
+    });
+}
