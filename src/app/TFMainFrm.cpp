@@ -1,6 +1,8 @@
 #include "app/TFMainFrm.h"
 
 #include "app/CommandRegistry.h"
+#include "app/DashboardCounters.h"
+#include "data/SqlError.h"
 #include "app/MakerInfo.h"
 #include "app/ReminderHold.h"
 #include "app/TFEditComapny.h"
@@ -673,8 +675,14 @@ void TFMainFrm::openPeriodList(const QString& kind, const QString& period)
         {QStringLiteral("calls-out"), {"TFSearchTel", "今日去电"}},
     };
     const auto target = forms.value(kind);
+    const QString span = period.isEmpty() ? QStringLiteral("today") : period;
+    const auto range = DashboardCounters::Period::of(span == QLatin1String("week")    ? DashboardCounters::Span::Week
+                                                     : span == QLatin1String("month") ? DashboardCounters::Span::Month
+                                                                                      : DashboardCounters::Span::Today);
     QVariantMap args{{QStringLiteral("kind"), kind},
-                     {QStringLiteral("period"), period.isEmpty() ? QStringLiteral("today") : period}};
+                     {QStringLiteral("period"), span},
+                     {QStringLiteral("first"), range.first},
+                     {QStringLiteral("last"), range.last}};
     runForm(QLatin1String(target.first), QString::fromUtf8(target.second), args);
 }
 
@@ -880,14 +888,67 @@ void TFMainFrm::closeEvent(QCloseEvent* event)
 
 bool TFMainFrm::eventFilter(QObject* watched, QEvent* event) { return QMainWindow::eventFilter(watched, event); }
 
-void TFMainFrm::StatTotal() {}
-void TFMainFrm::statTodayTel() {}
-void TFMainFrm::statCustom() {}
-void TFMainFrm::statHis() {}
-void TFMainFrm::StatAlreadySms() {}
+// The counters keep their last text when the database refuses; the error is shown.
+template <typename F> static void recount(TFMainFrm* window, F&& f)
+{
+    try {
+        f(DashboardCounters(DM_ADOConn->ADOConn()));
+    } catch (const SqlError& e) {
+        MessageBox::error(window, e.text());
+    }
+}
+
+void TFMainFrm::StatTotal()
+{
+    recount(this, [this](const DashboardCounters& c) {
+        const auto t = c.totals();
+        lblTotal->setText(DashboardCounters::totalCaption());
+        lblTotalCustom->setText(DashboardCounters::totalCustomersText(t.customers));
+        lblTotalHis->setText(DashboardCounters::totalContactRecordsText(t.contactRecords));
+        lblTotalSms->setText(DashboardCounters::totalSentSmsText(t.sentSms));
+    });
+}
+
+void TFMainFrm::statTodayTel()
+{
+    recount(this, [this](const DashboardCounters& c) {
+        const auto calls = c.todayCalls();
+        FTodayInCall = calls.incoming;
+        FTodayOutCall = calls.outgoing;
+        lblTodayTel->setText(DashboardCounters::todayIncomingText(FTodayInCall));
+        lblTodayCall->setText(DashboardCounters::todayOutgoingText(FTodayOutCall));
+    });
+}
+
+void TFMainFrm::setPeriodLabels(int subject, const QVector<TileLabel*>& labels)
+{
+    using D = DashboardCounters;
+    recount(this, [&](const D& c) {
+        const auto s = static_cast<D::Subject>(subject);
+        const auto n = c.count(s);
+        labels[0]->setText(D::periodText(s, D::Span::Today, n.today));
+        labels[1]->setText(D::periodText(s, D::Span::Week, n.week));
+        labels[2]->setText(D::periodText(s, D::Span::Month, n.month));
+    });
+}
+
+void TFMainFrm::statCustom()
+{
+    setPeriodLabels(int(DashboardCounters::Subject::NewCustomers), {lblTodayCustom, lblWeekCustom, lblMonthCustom});
+}
+
+void TFMainFrm::statHis()
+{
+    setPeriodLabels(int(DashboardCounters::Subject::ContactRecords), {lblTodayHis, lblWeekHis, lblMonthHis});
+}
+
+void TFMainFrm::StatAlreadySms()
+{
+    setPeriodLabels(int(DashboardCounters::Subject::SentSms), {lblTodaySms, lblWeekSms, lblMonthSms});
+}
 
 void TFMainFrm::DoIncOutCall()
 {
     ++FTodayOutCall;
-    lblTodayCall->setText(QStringLiteral("今日去电(%1)").arg(FTodayOutCall));
+    lblTodayCall->setText(DashboardCounters::todayOutgoingText(FTodayOutCall));
 }

@@ -97,6 +97,7 @@ private:
     void hideToTray();
     void runForm(const QString& name, const QString& caption, const QVariantMap& args = {});
     void openPeriodList(const QString& kind, const QString& period);
+    void setPeriodLabels(int subject, const QVector<TileLabel*>& labels);
     TileLabel* hoverLabel(const QString& objectName, const QString& text, QWidget* parent);
 
     QString m_userName;

@@ -5,6 +5,7 @@
 #include "app/TFMainFrm.h"
 #include "app/myImage1.h"
 #include "data/TDM_ADOConn.h"
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
 #include "support/ProgramFolder.h"
@@ -91,6 +92,8 @@ private slots:
     void helpStripToggle();
     void companyDialog();
     void hotKeysUnavailableOffscreen();
+    void countersOnTheWindow();
+    void counterOpensPresetList();
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
@@ -499,6 +502,52 @@ void TestMainFrm::hotKeysUnavailableOffscreen()
     // The commands stay reachable from the menus and tiles.
     m_main->RunCommand(102);
     QCOMPARE(commands.calls.size(), 1);
+}
+
+void TestMainFrm::countersOnTheWindow()
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    QVERIFY(exec("insert into S_CustomInfo (CustomName, curDate) values ('张三', '2026-12-16 00:00:00'), "
+                 "('李四', '2026-12-14 09:30:00'), ('王五', '2026-12-01 00:00:00'), ('赵六', '2026-11-30 00:00:00')"));
+    QVERIFY(exec("insert into S_TelRecord (userDefField2, userDefField10) values ('座机来电', '2026-12-16 08:00:00'), "
+                 "('手机去电', '2026-12-16 09:00:00'), ('手机去电', '2026-12-15 09:00:00')"));
+    m_main = new TFMainFrm;
+    QCOMPARE(m_main->findChild<QLabel*>("lblTodayCustom")->text(), QString("今天新增客户（1）"));
+    QCOMPARE(m_main->findChild<QLabel*>("lblWeekCustom")->text(), QString("本周新增客户（2）"));
+    QCOMPARE(m_main->findChild<QLabel*>("lblMonthCustom")->text(), QString("本月新增客户（3）"));
+    QCOMPARE(m_main->findChild<QLabel*>("lblTotalCustom")->text(), QString("客户：4 人"));
+    QCOMPARE(m_main->findChild<QLabel*>("lblTodayTel")->text(), QString("今日来电(1)"));
+    QCOMPARE(m_main->findChild<QLabel*>("lblTodayCall")->text(), QString("今日去电(1)"));
+    m_main->DoIncOutCall();
+    QCOMPARE(m_main->findChild<QLabel*>("lblTodayCall")->text(), QString("今日去电(2)"));
+    // A recount after a change elsewhere.
+    QVERIFY(exec("insert into S_SmsLog (CurTime) values ('2026-12-16 11:00:00')"));
+    m_main->StatAlreadySms();
+    m_main->StatTotal();
+    QCOMPARE(m_main->findChild<QLabel*>("lblTodaySms")->text(), QString("今天已发短信（1）"));
+    QCOMPARE(m_main->findChild<QLabel*>("lblTotalSms")->text(), QString("发送短信：1 条"));
+    // A database that refuses keeps the labels and says why.
+    QVERIFY(exec("drop table S_SmsLog"));
+    m_main->StatAlreadySms();
+    QCOMPARE(m_main->findChild<QLabel*>("lblTodaySms")->text(), QString("今天已发短信（1）"));
+    QCOMPARE(m_messages->texts().size(), 1);
+    Clock::reset();
+}
+
+void TestMainFrm::counterOpensPresetList()
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    FakeCommands commands({"TFSearchHistory", "TFSearchTel"});
+    m_main = new TFMainFrm;
+    m_main->show();
+    clickWidget(m_main->findChild<QLabel*>("lblWeekHis"));
+    clickWidget(m_main->findChild<QLabel*>("lblTodayCall"));
+    QCOMPARE(commands.calls.size(), 2);
+    QCOMPARE(commands.calls[0].args.value("first").toDate(), QDate(2026, 12, 14));
+    QCOMPARE(commands.calls[0].args.value("last").toDate(), QDate(2026, 12, 20));
+    QCOMPARE(commands.calls[1].args.value("kind").toString(), QString("calls-out"));
+    QCOMPARE(commands.calls[1].args.value("first").toDate(), QDate(2026, 12, 16));
+    Clock::reset();
 }
 
 MOCHEL_TEST(TestMainFrm);
