@@ -1,0 +1,21 @@
+#pragma once
+// XML files that older versions and other tools read as GB2312 (DialSetup.xml and its kin). They
+// keep their GB2312 declaration and are written in GB2312 bytes; a character GB2312 lacks goes
+// into text and attribute values as a character reference (&#x9555;), so the file stays valid
+// for a strict reader and nothing is lost. Reading decodes as GB18030, a superset of GB2312 and
+// of the GBK bytes real files carry.
+#include <QByteArray>
+#include <QString>
+
+class Gb2312Xml {
+public:
+    static QString declaration();                   // <?xml version="1.0" encoding="GB2312"?>
+    // A serialised document to its bytes. Characters outside GB2312 become character references
+    // in text and attribute values; in names, comments and the like, where a reference would be
+    // an error, they stay as GB18030 bytes, which every reader of these files decodes.
+    static QByteArray encode(const QString& xml);
+    static QString decode(const QByteArray& bytes);
+    static bool isGb2312(char32_t c);
+    // The text without the characters XML 1.0 cannot hold at all, not even as a reference.
+    static QString withoutForbiddenCharacters(const QString& text);
+};
