@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <csignal>
 
 using testsupport::MessageRecorder;
 using testsupport::ProgramFolder;
@@ -86,6 +87,7 @@ private slots:
     void runningSendAsksFirst_data();
     void runningSendAsksFirst();
     void sessionEndClosesWithoutQuestions();
+    void sigtermEndsTheSession();
     void defaultClass_data();
     void defaultClass();
     void newCustomerHotKey();
@@ -388,6 +390,17 @@ void TestMainFrm::sessionEndClosesWithoutQuestions()
     QVERIFY(stopCalled);
     QVERIFY(m_main->exitFlag());
     QVERIFY(!m_main->isVisible());
+}
+
+void TestMainFrm::sigtermEndsTheSession()
+{
+    m_main = new TFMainFrm;
+    connect(m_main, &TFMainFrm::applicationEnding, this, [this] { ++m_ended; });
+    m_main->show();
+    ::raise(SIGTERM);
+    QTRY_COMPARE(m_ended, 1);
+    QVERIFY(m_main->exitFlag());
+    QVERIFY(m_messages->texts().isEmpty());
 }
 
 void TestMainFrm::defaultClass_data()
