@@ -3,7 +3,6 @@
 #include "phonelink/LinkCipher.h"
 #include "phonelink/SmsPdu.h"
 
-#include <QCoreApplication>
 #include <QString>
 #include <benchmark/benchmark.h>
 
@@ -61,12 +60,3 @@ void BM_EncodeUcs2Text300(benchmark::State& state)
 BENCHMARK(BM_EncodeUcs2Text300);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

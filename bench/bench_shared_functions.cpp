@@ -1,7 +1,6 @@
 // The look-ups that run once per customer row in lists and imports: pinyin initials and carriers.
 #include "data/SharedFunctions.h"
 
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -43,12 +42,3 @@ void BM_carriers(benchmark::State& state)
 }
 BENCHMARK(BM_carriers);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,4 +1,5 @@
 #include "phonelink/LinkCipher.h"
+#include "phonelink/HexDigit.h"
 
 #include "phonelink/Des.h"
 
@@ -32,17 +33,6 @@ void writeBlock(std::uint64_t block, char* bytes)
     }
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
 
 bool isUrlSafe(unsigned char c)
 {

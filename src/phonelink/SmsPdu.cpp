@@ -1,6 +1,7 @@
 #include "phonelink/SmsPdu.h"
 
 #include "phonelink/GsmAlphabet.h"
+#include "phonelink/HexDigit.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,17 +14,6 @@ constexpr int kMaxAddressDigits = 20;
 
 QString hexByte(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
 
 bool isHexByte(const QString& field) { return field.size() == 2 && hexDigit(field[0]) >= 0 && hexDigit(field[1]) >= 0; }
 
