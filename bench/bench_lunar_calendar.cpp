@@ -2,7 +2,6 @@
 // its 42 cells on every paint, and the planner converts every lunar reminder.
 #include "calendar/LunarCalendar.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -33,12 +32,3 @@ void BM_ToGreg(benchmark::State& state)
 }
 BENCHMARK(BM_ToGreg)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
