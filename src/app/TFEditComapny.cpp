@@ -23,6 +23,7 @@ TFEditComapny::TFEditComapny(QWidget* parent) : QDialog(parent)
         e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
         e->setMinimumWidth(320);
+        e->setMaxLength(255);
         form->addRow(caption, e);
     };
     edit(CompanyName, "CompanyName", QStringLiteral("公司名称"));

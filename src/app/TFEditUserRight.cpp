@@ -23,6 +23,7 @@ TFEditUserRight::TFEditUserRight(QWidget* parent) : QDialog(parent), m_users(DM_
     auto* form = new QFormLayout;
     DBEdit1 = new QLineEdit(this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
+    DBEdit1->setMaxLength(20);
     DBEdit2 = new QLineEdit(this);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     DBEdit2->setEchoMode(QLineEdit::Password);
@@ -74,7 +75,7 @@ TFEditUserRight::TFEditUserRight(QWidget* parent) : QDialog(parent), m_users(DM_
     connect(SB_Cancel, &QPushButton::clicked, this, &TFEditUserRight::SB_CancelClick);
     connect(BB_append, &QPushButton::clicked, this, &TFEditUserRight::BB_appendClick);
     connect(BB_save, &QPushButton::clicked, this, &TFEditUserRight::BB_saveClick);
-    connect(bb_exit, &QPushButton::clicked, this, [this] { done(m_saved ? Accepted : Rejected); });
+    connect(bb_exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBEdit1, &QLineEdit::editingFinished, this, &TFEditUserRight::DBEdit1Exit);
     setResult(Rejected);
 }
@@ -88,7 +89,6 @@ void TFEditUserRight::showEvent(QShowEvent* event)
 void TFEditUserRight::showRecord()
 {
     DBEdit1->setText(m_record.name);
-    DBEdit2->clear();   // the stored password is never shown
     for (auto it = m_checks.cbegin(); it != m_checks.cend(); ++it)
         it.value()->setChecked(m_record.rights[it.key() - 1]);
 }
@@ -100,9 +100,16 @@ void TFEditUserRight::takeChecks()
         m_record.rights[it.key() - 1] = it.value()->isChecked();
 }
 
+void TFEditUserRight::done(int)
+{
+    // Every way out hands back whether a save succeeded.
+    QDialog::done(m_saved ? Accepted : Rejected);
+}
+
 void TFEditUserRight::BB_appendClick()
 {
     m_record = UserRecord();
+    DBEdit2->clear();
     showRecord();
     DBEdit1->setFocus();
 }
@@ -112,6 +119,7 @@ void TFEditUserRight::EditState(const QString& userId)
     if (const auto user = m_users.load(userId.toLongLong()))
         m_record = *user;
     BB_append->hide();
+    DBEdit2->clear();   // the stored password is never shown
     showRecord();
 }
 

@@ -25,6 +25,7 @@ public slots:
     void SB_CancelClick();
 
 protected:
+    void done(int result) override;
     void showEvent(QShowEvent* event) override;
 
 private:

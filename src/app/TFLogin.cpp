@@ -31,6 +31,7 @@ const QString kInfo1 = QStringLiteral("Info1");
 const QString kInfo2 = QStringLiteral("Info2");
 const QString kStartCrm = QStringLiteral("STARTCRM");
 const QString kMochel = QStringLiteral("MOCHEL");
+constexpr int kKeyStoreWaitMs = 8000;
 
 class WaitCursor {
 public:
@@ -131,7 +132,7 @@ TFLogin::TFLogin(Role role, bool installSwitch, QWidget* parent)
 
 QString TFLogin::autoStartCommand()
 {
-    return QChar('"') + QApplication::applicationFilePath() + QStringLiteral("\" /install");
+    return AutoStart::quotedProgram(QApplication::applicationFilePath()) + QStringLiteral(" /install");
 }
 
 bool TFLogin::changeFlagsArmed() const { return isVisible() && !m_filling; }
@@ -182,14 +183,26 @@ void TFLogin::fillRemembered()
         finishFill();
         return;
     }
-    // The key store answers later; until then the dialog takes no input.
+    // The key store answers later; until then the dialog takes no input. A store that never
+    // answers counts as one without the password.
     m_filling = true;
+    QTimer::singleShot(kKeyStoreWaitMs, this, [this] {
+        if (!m_filling)
+            return;
+        for (QWidget* w : {static_cast<QWidget*>(DBLCB_user), static_cast<QWidget*>(Epass),
+                           static_cast<QWidget*>(BB_OK)})
+            w->setEnabled(true);
+        Epass->setFocus();
+        finishFill();
+    });
     for (QWidget* w : {static_cast<QWidget*>(DBLCB_user), static_cast<QWidget*>(Epass),
                        static_cast<QWidget*>(BB_OK)})
         w->setEnabled(false);
     ProtectedStore::read(
         kInfo1,
         [this, userId](bool ok, const QString& password, const QString&) {
+            if (!m_filling)
+                return;   // the wait was given up
             if (ok) {
                 Epass->setText(password);
                 selectUser(userId);
@@ -263,8 +276,14 @@ void TFLogin::paintEvent(QPaintEvent*)
 
 void TFLogin::BB_OKClick()
 {
-    if (m_filling)
+    // The key store is written with the windows kept alive; a second click meanwhile waits its turn.
+    if (m_filling || m_loggingIn)
         return;
+    m_loggingIn = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_loggingIn};
     if (DBLCB_user->currentIndex() < 0 || DBLCB_user->currentText().isEmpty()) {
         MessageBox::warning(this, QStringLiteral("请选择用户！"));
         DBLCB_user->setFocus();
@@ -295,11 +314,13 @@ void TFLogin::BB_OKClick()
         return;
     }
 
-    if (rehash) {
-        // A password kept in the clear by an older database is replaced by its hash now.
+    const QString newHash = rehash ? PasswordHash::hash(typed) : QString();
+    if (!newHash.isEmpty()) {
+        // A password kept in the clear by an older database is replaced by its hash now; without a
+        // hash the clear value stays, never an empty one that would open the account to anybody.
         QSqlQuery update(DM_ADOConn->ADOConn());
         update.prepare(QStringLiteral("update S_User set user_Pass = ? where user_id = ?"));
-        update.addBindValue(PasswordHash::hash(typed));
+        update.addBindValue(newHash);
         update.addBindValue(userId.toLongLong());
         if (!update.exec()) {
             cursor.restore();
@@ -307,7 +328,11 @@ void TFLogin::BB_OKClick()
         }
     }
 
-    DM_ADOConn->setRightByUserID(userId);
+    if (!DM_ADOConn->setRightByUserID(userId)) {
+        cursor.restore();
+        MessageBox::error(this, QStringLiteral("读取用户权限出错。\r\n") + DM_ADOConn->ADOConn().lastError().text());
+        return;
+    }
     DM_ADOConn->SetLogUserName(userName);
     if (m_autoRunChanged)
         saveAutoStart();
@@ -323,8 +348,12 @@ void TFLogin::BB_OKClick()
 
 void TFLogin::saveAutoStart()
 {
-    QString error;
-    const bool removed = AutoStart::remove(kMochel, &error) && AutoStart::remove(kStartCrm, &error);
+    QString error, second;
+    const bool mochelRemoved = AutoStart::remove(kMochel, &error);
+    const bool startRemoved = AutoStart::remove(kStartCrm, &second);
+    if (mochelRemoved)
+        error = second;
+    const bool removed = mochelRemoved && startRemoved;
     if (cbAutoRun->isChecked()) {
         if (!AutoStart::write(kStartCrm, autoStartCommand(), &error))
             MessageBox::warning(this, error);

@@ -46,6 +46,7 @@ private:
     Role m_role;
     bool m_installSwitch;
     bool m_filling = false;
+    bool m_loggingIn = false;
     bool m_shownOnce = false;
     bool FLogUserChanged = false;
     bool m_rememberChanged = false;

@@ -126,6 +126,11 @@ TileLabel* TFMainFrm::hoverLabel(const QString& objectName, const QString& text,
 
 void TFMainFrm::FormCreate()
 {
+    // High-DPI layout first: the centre's tile pitch depends on it. The other moves of the Windows
+    // form are done by the layouts here.
+    const QScreen* display = QGuiApplication::primaryScreen();
+    const qreal dpi = display ? display->logicalDotsPerInchY() : 96;
+    FNeedResize = qFuzzyCompare(dpi, 120.0) || qFuzzyCompare(dpi, 144.0);
     buildMenus();
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("pmain"));
@@ -151,20 +156,9 @@ void TFMainFrm::FormCreate()
     statusBar()->addWidget(SB_panel0, 1);
     statusBar()->addWidget(SB_panel1);
 
-    // 2. The user.
-    m_userName = DM_ADOConn->GetLogUserName();
-    SB_panel1->setText(QStringLiteral("登录用户：") + m_userName);
-    // 3. Rights.
-    if (DM_ADOConn->getRightByL(QStringLiteral("L12"))) {
-        N_backDB->setVisible(false);
-        N_restoreDB->setVisible(false);
-        N_backSeparator->setVisible(false);
-    }
-    if (DM_ADOConn->getRightByL(QStringLiteral("L11")))
-        N_UserRight->setVisible(false);
-    // 4. High-DPI layout and the F3 switch.
-    const qreal dpi = screen() ? screen()->logicalDotsPerInchY() : 96;
-    FNeedResize = qFuzzyCompare(dpi, 120.0) || qFuzzyCompare(dpi, 144.0);
+    // 2., 3. The user and the menus that the user's rights allow.
+    applyLoggedInUser();
+    // 4. The F3 switch.
     FNoF3 = QFileInfo::exists(appFile(QStringLiteral("f3no.txt")));
     // 5., 6. The company title.
     m_needsBackup = false;
@@ -651,10 +645,30 @@ void TFMainFrm::RunCommand(int tag)
     default:
         break;
     }
+    // What each window does before it shows, for the windows that read it.
     QVariantMap args;
-    if (tag == 102)
+    QString caption = QString::fromUtf8(command->caption);
+    switch (tag) {
+    case 102:
         args.insert(QStringLiteral("role"), QStringLiteral("normal"));
-    runForm(QLatin1String(command->form), QString::fromUtf8(command->caption), args);
+        break;
+    case 103:
+        caption = QStringLiteral("查询客户交流记录");
+        args.insert(QStringLiteral("preset"), QStringLiteral("BB_find"));
+        break;
+    case 104:
+        args.insert(QStringLiteral("preset"), QStringLiteral("btnStat"));
+        break;
+    case 106:
+        args.insert(QStringLiteral("preset"), QStringLiteral("SB_Today"));
+        break;
+    case 205:
+        args.insert(QStringLiteral("selectionSlot"), true);
+        break;
+    default:
+        break;
+    }
+    runForm(QLatin1String(command->form), caption, args);
 }
 
 void TFMainFrm::openMakerPage(const QString& page)
@@ -719,6 +733,17 @@ void TFMainFrm::ToggleHelpTip()
         EmbeddedWB1->clear();
     }
     IniFile(appFile(QStringLiteral("hidetip.ini"))).writeBool(QStringLiteral("tip"), QStringLiteral("hidetip"), FHideHelpTip);
+}
+
+void TFMainFrm::applyLoggedInUser()
+{
+    m_userName = DM_ADOConn->GetLogUserName();
+    SB_panel1->setText(QStringLiteral("登录用户：") + m_userName);
+    const bool noBackup = DM_ADOConn->getRightByL(QStringLiteral("L12"));
+    N_backDB->setVisible(!noBackup);
+    N_restoreDB->setVisible(!noBackup);
+    N_backSeparator->setVisible(!noBackup);
+    N_UserRight->setVisible(!DM_ADOConn->getRightByL(QStringLiteral("L11")));
 }
 
 QString TFMainFrm::getUserName() const { return DM_ADOConn->GetLogUserName(); }

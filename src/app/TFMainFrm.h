@@ -33,6 +33,8 @@ public:
     bool isNeedSave() const { return m_needsBackup; }
     bool RegCTRF1(bool AReg);
     void setTitleText(const QString& company);
+    // The logged-in user's name and the menus their rights allow; again after an unlock.
+    void applyLoggedInUser();
     void setStatusText(const QString& text);   // the first panel of the status bar: link states
     void setWaitSmsCount(int count);
     bool exitFlag() const { return m_exitFlag; }

@@ -5,14 +5,12 @@
 #include "data/TDM_ADOConn.h"
 #include "platform/Shell.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 TFabout::TFabout(QWidget* parent) : QDialog(parent)
@@ -108,7 +106,7 @@ bool TFabout::eventFilter(QObject* watched, QEvent* event)
         if (link == LBHomepage)
             Shell::openUrl(MakerInfo::homepage());
         else
-            QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + MakerInfo::email()));
+            Shell::openMail(MakerInfo::email());
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -27,13 +27,14 @@ QString SchemaUpgrade::dbVersion() const { return dbInfo(QStringLiteral("DBVersi
 void SchemaUpgrade::reportNotUpgradable(const QString& failureMessage)
 {
     MessageBox::error(nullptr, failureMessage + QStringLiteral("\r\n")
-                                   + QStringLiteral("此数据库的版本（%1）过旧，本程序不能升级。").arg(dbVersion()));
+                                   + QStringLiteral("此数据库（版本 %1）缺少本程序需要的结构，本程序不能升级它。")
+                                         .arg(dbVersion()));
 }
 
 void SchemaUpgrade::step3_0to3_1()
 {
     if (dbVersion() == QLatin1String("3.0"))
-        MessageBox::error(nullptr, QStringLiteral("客户资料备注字段仍旧为100字节。"));
+        reportNotUpgradable(QStringLiteral("客户资料备注字段仍旧为100字节。"));
 }
 
 void SchemaUpgrade::step3_1to3_2()
@@ -81,4 +82,7 @@ void SchemaUpgrade::runVersionChain()
             return;
         }
     }
+    // A version no step knows (newer than this program, or garbled) runs no step; say so.
+    if (!version.isEmpty() && version != QLatin1String("3.0") && version != QLatin1String("3.1"))
+        reportNotUpgradable(QStringLiteral("升级数据库出错。"));
 }

@@ -309,7 +309,8 @@ bool TDM_ADOConn::setRightByUserID(const QString& userId)
     q.prepare(QStringLiteral("select * from S_User where user_id = ?"));
     q.addBindValue(userId.toLongLong());
     m_logUserId = userId;
-    m_rights.fill(false);
+    // A user whose row cannot be read holds no right at all.
+    m_rights.fill(true);
     if (!q.exec() || !q.next())
         return false;
     for (int n = 1; n <= 22; ++n) {

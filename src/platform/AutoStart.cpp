@@ -12,6 +12,19 @@ QString AutoStart::entryFile(const QString& name)
         + name + QStringLiteral(".desktop");
 }
 
+QString AutoStart::quotedProgram(const QString& path)
+{
+    QString quoted;
+    for (const QChar c : path) {
+        if (c == QChar('"') || c == QChar('`') || c == QChar('$') || c == QChar('\\'))
+            quoted += QChar('\\');
+        quoted += c == QChar('%') ? QStringLiteral("%%") : QString(c);
+    }
+    // The string rule of the entry file escapes each backslash once more.
+    quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    return QChar('"') + quoted + QChar('"');
+}
+
 bool AutoStart::exists(const QString& name) { return QFileInfo::exists(entryFile(name)); }
 
 bool AutoStart::write(const QString& name, const QString& command, QString* error)

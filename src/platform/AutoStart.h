@@ -11,4 +11,6 @@ public:
     static bool write(const QString& name, const QString& command, QString* error = nullptr);
     static bool remove(const QString& name, QString* error = nullptr);
     static QString command(const QString& name);   // the Exec line, empty when absent
+    // A program path as one quoted argument of an Exec line, escaped by the desktop-entry rules.
+    static QString quotedProgram(const QString& path);
 };

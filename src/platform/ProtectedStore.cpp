@@ -43,6 +43,8 @@ ProtectedStore::Backend ProtectedStore::backend() { return g_backend; }
 
 void ProtectedStore::read(const QString& key, ReadDone done, QObject* context)
 {
+    if (g_backend == Backend::Silent)
+        return;
     if (g_backend != Backend::Keychain) {
         later(context, [key, done] {
             if (g_backend == Backend::Memory && memoryStore().contains(key))
@@ -70,6 +72,8 @@ void ProtectedStore::read(const QString& key, ReadDone done, QObject* context)
 
 void ProtectedStore::write(const QString& key, const QString& value, WriteDone done, QObject* context)
 {
+    if (g_backend == Backend::Silent)
+        return;
     if (g_backend != Backend::Keychain) {
         later(context, [key, value, done] {
             if (g_backend == Backend::Memory) {
@@ -98,6 +102,8 @@ void ProtectedStore::write(const QString& key, const QString& value, WriteDone d
 
 void ProtectedStore::remove(const QString& key, WriteDone done, QObject* context)
 {
+    if (g_backend == Backend::Silent)
+        return;
     if (g_backend != Backend::Keychain) {
         later(context, [key, done] {
             if (g_backend == Backend::Memory) {

@@ -21,7 +21,8 @@ public:
     static bool removeNow(const QString& key, QString* error = nullptr, int timeoutMs = 10000);
 
     // Tests without a key store: an in-memory one, or none at all.
-    enum class Backend { Keychain, Memory, Unavailable };
+    // Silent: a store that never answers.
+    enum class Backend { Keychain, Memory, Unavailable, Silent };
     static void setBackend(Backend backend);
     static Backend backend();
 

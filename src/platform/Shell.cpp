@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -40,6 +41,20 @@ bool Shell::openFile(const QString& path)
         return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+bool Shell::openMail(const QString& address)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}$"));
+    const QString a = address.trimmed();
+    if (!plain.match(a).hasMatch())
+        return false;
+    const QUrl url(QStringLiteral("mailto:") + a);
+    if (state().recording) {
+        state().calls.push_back({QStringLiteral("mail"), url.toString(), {}});
+        return true;
+    }
+    return QDesktopServices::openUrl(url);
 }
 
 bool Shell::startDetached(const QString& program, const QStringList& args, const QString& workingDir)

@@ -9,6 +9,8 @@ class Shell {
 public:
     static bool openUrl(const QString& url);
     static bool openFile(const QString& path);
+    // A new mail to one plain address (no other fields, no second address).
+    static bool openMail(const QString& address);
     static bool startDetached(const QString& program, const QStringList& args = {},
                               const QString& workingDir = {});
 

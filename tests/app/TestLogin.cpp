@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -77,6 +78,9 @@ private slots:
     void autoLogin();
     void autoStartEntry();
     void uiLockedWhileOpen();
+    void secondClickWhileSaving();
+    void silentKeyStoreGivesUp();
+    void unreadableRightsRefuse();
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
@@ -358,6 +362,51 @@ void TestLogin::uiLockedWhileOpen()
     QVERIFY(isUserInterfaceLocked());
     child<QPushButton>(dialog, "BB_OK")->click();
     QTRY_VERIFY(!isUserInterfaceLocked());
+}
+
+void TestLogin::secondClickWhileSaving()
+{
+    QPointer<TFLogin> dialog = openDialog();
+    child<QCheckBox>(dialog, "cbAutoLog")->click();
+    // A second press arrives while the first one writes to the key store.
+    QTimer::singleShot(0, dialog, [dialog] {
+        if (dialog)
+            child<QPushButton>(dialog, "BB_OK")->click();
+    });
+    child<QPushButton>(dialog, "BB_OK")->click();
+    QTRY_VERIFY(!dialog || dialog->result() == QDialog::Accepted);
+    QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestLogin::silentKeyStoreGivesUp()
+{
+    ProtectedStore::setBackend(ProtectedStore::Backend::Memory);
+    QVERIFY(ProtectedStore::writeNow("Info1", "pw"));
+    Registry::programKey().writeString("Info1", TFLogin::rememberedMarker());
+    Registry::programKey().writeString("Info2", "1");
+    ProtectedStore::setBackend(ProtectedStore::Backend::Silent);
+    auto* dialog = new TFLogin(TFLogin::Role::Startup, true);
+    QSignalSpy filled(dialog, &TFLogin::rememberedFilled);
+    dialog->show();
+    QVERIFY(!child<QPushButton>(dialog, "BB_OK")->isEnabled());
+    QVERIFY(filled.wait(15000));
+    QVERIFY(child<QPushButton>(dialog, "BB_OK")->isEnabled());
+    QVERIFY(child<QLineEdit>(dialog, "Epass")->text().isEmpty());
+    QVERIFY(!child<QCheckBox>(dialog, "cbAutoLog")->isChecked());
+    QTest::qWait(1200);
+    QVERIFY(dialog->isVisible());   // nothing remembered: no log-in by itself
+}
+
+void TestLogin::unreadableRightsRefuse()
+{
+    // A user whose row cannot be read holds no right at all.
+    QVERIFY(DM_ADOConn->setRightByUserID("1"));
+    QVERIFY(!DM_ADOConn->getRightByL("L1"));
+    QVERIFY(exec("drop table S_User"));
+    QVERIFY(!DM_ADOConn->setRightByUserID("1"));
+    QVERIFY(DM_ADOConn->getRightByL("L1"));
+    QVERIFY(DM_ADOConn->getRightByL("L22"));
+    QVERIFY(!DM_ADOConn->setRightByUserID("99"));
 }
 
 MOCHEL_TEST(TestLogin);

@@ -147,7 +147,7 @@ void TestMainFrm::commandTable_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("101") << 101 << "TFManPerson" << "客户资料维护";
     QTest::newRow("102") << 102 << "TFSearchPerson" << "客户资料查询";
-    QTest::newRow("103") << 103 << "TFSearchHistory" << "交流记录查询";
+    QTest::newRow("103") << 103 << "TFSearchHistory" << "查询客户交流记录";
     QTest::newRow("104") << 104 << "TFStateCustomType" << "客户类型统计";
     QTest::newRow("105") << 105 << "TFCompanyUser" << "按企业分类";
     QTest::newRow("106") << 106 << "TFSearchTel" << "来去电查询";
@@ -495,10 +495,13 @@ void TestMainFrm::companyDialog()
     QCOMPARE(q.value(1).toString(), QString("020-12345678"));
     QCOMPARE(q.value(2).toInt(), 1);
 
-    // Too long for the column: the database refuses, the dialog stays, nothing changes.
+    // The edits stop at the column's width; a database that refuses keeps the dialog open and
+    // changes nothing.
     auto* again = new TFEditComapny(m_main);
     again->show();
-    again->findChild<QLineEdit*>("CompanyTel")->setText(QString(300, '1'));
+    QCOMPARE(again->findChild<QLineEdit*>("CompanyTel")->maxLength(), 255);
+    QVERIFY(exec("create trigger refuse before update on S_CompanyName begin select raise(abort, 'refused'); end"));
+    again->findChild<QLineEdit*>("CompanyTel")->setText("020-99999999");
     again->findChild<QPushButton*>("BB_Save")->click();
     QCOMPARE(m_messages->texts(), QStringList({"无法保存。\n\r\n\r保存出错。"}));
     QVERIFY(again->isVisible());

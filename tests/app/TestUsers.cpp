@@ -66,6 +66,8 @@ private slots:
     void addUserThroughList();
     void editorRules();
     void selectAllSetsTwentyTwo();
+    void escapeAfterSaveKeepsTheResult();
+    void selectAllKeepsTypedPassword();
     void passwordWithBlanksLogsIn();
     void changePassword_data();
     void changePassword();
@@ -187,11 +189,14 @@ void TestUsers::editorRules()
     name->setText("管理员");
     Q_EMIT name->editingFinished();
     QCOMPARE(m_messages->texts(), QStringList({"该用户名已存在。"}));
-    // Too long for the column: the database's refusal.
+    // The name stops at the column's width; a database that refuses is reported.
     name->setText(QString(40, QChar(u'名')));
+    QCOMPARE(name->text().size(), 20);
+    QVERIFY(exec("create trigger refuse before insert on S_User begin select raise(abort, 'refused'); end"));
     editor->findChild<QPushButton*>("BB_save")->click();
     QCOMPARE(m_messages->texts(), QStringList({"无法保存数据信息。\n\r\n\r保存出错。"}));
     QCOMPARE(scalar("select count(*) from S_User").toInt(), 1);
+    QVERIFY(exec("drop trigger refuse"));
     name->setText("管理员");
     editor->findChild<QPushButton*>("BB_save")->click();
     QCOMPARE(m_messages->texts(), QStringList({"保存完成！"}));
@@ -222,6 +227,33 @@ void TestUsers::selectAllSetsTwentyTwo()
     editor->findChild<QPushButton*>("BB_save")->click();
     QCOMPARE(scalar("select L1 + L17 + L19 + L22 from S_User where user_id = 1").toInt(), 0);
     QCOMPARE(scalar("select L30 from S_User where user_id = 1").toInt(), 1);
+}
+
+void TestUsers::escapeAfterSaveKeepsTheResult()
+{
+    QPointer<TFManUserRight> list = new TFManUserRight;
+    list->show();
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* editor = qobject_cast<TFEditUserRight*>(w); editor && editor->isVisible()) {
+                editor->findChild<QLineEdit*>("DBEdit1")->setText("赵六");
+                editor->findChild<QPushButton*>("BB_save")->click();
+                QTest::keyClick(editor, Qt::Key_Escape);
+            }
+    });
+    list->findChild<QPushButton*>("BB_append")->click();
+    QCOMPARE(list->findChild<QTableView*>("DBGE_list")->model()->rowCount(), 2);
+}
+
+void TestUsers::selectAllKeepsTypedPassword()
+{
+    auto* editor = new TFEditUserRight;
+    editor->EditState("1");
+    editor->show();
+    editor->findChild<QLineEdit*>("DBEdit2")->setText("secret");
+    editor->findChild<QPushButton*>("SB_Cancel")->click();
+    editor->findChild<QPushButton*>("BB_save")->click();
+    QVERIFY(PasswordHash::matches("secret", scalar("select user_Pass from S_User where user_id = 1")));
 }
 
 void TestUsers::passwordWithBlanksLogsIn()
