@@ -31,7 +31,7 @@ void plain(QWidget* parent, const QString& text)
 }
 } // namespace
 
-QString TFManContact::moveRefusedText() { return QStringLiteral("不能将目录移入它自己或它的子目录。"); }
+QString TFManContact::moveRefusedText() { return QStringLiteral("不能将目录移入它自己的子目录。"); }
 
 TFManContact::TFManContact(QWidget* parent) : QDialog(parent)
 {
