@@ -1,0 +1,151 @@
+// The directory manager on a large program folder: 100 000 customers filed in 300 directories.
+// Opening shows the whole tree with its rules; moving a directory that holds 10 000 customers
+// is one drag and drop, written and shown again.
+#include "customers/DirectoryStore.h"
+#include "customers/DirectoryTreeView.h"
+#include "customers/TFManContact.h"
+#include "data/TDM_ADOConn.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+constexpr int kTopLevel = 30;
+constexpr int kChildrenEach = 9;   // 30 + 270 = 300 directories
+constexpr int kCustomers = 100000;
+constexpr int kInMovedDirectory = 10000;
+
+// The template and the location database sit in the program folder of the build, beside the
+// folder of the benchmarks; MOCHEL_PROGRAM_DIR names another.
+QString programDir()
+{
+    const QString env = qEnvironmentVariable("MOCHEL_PROGRAM_DIR");
+    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : env;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TDM_ADOConn> dm;
+    qint64 moved = 0;                // holds kInMovedDirectory customers
+    qint64 targets[2] = {0, 0};      // two top-level directories it moves between
+
+    bool make()
+    {
+        const QString from = programDir();
+        if (!QFile::copy(from + "/DezerAVE.emp", dir.filePath("DezerAVE.mdb"))
+            || !QFile::copy(from + "/nowhere.bd", dir.filePath("nowhere.bd"))) {
+            std::fprintf(stderr, "no template database in %s\n", qPrintable(from));
+            return false;
+        }
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            QFile::setPermissions(dir.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+        dm = std::make_unique<TDM_ADOConn>(dir.path());
+        if (!dm->DataModuleCreate())
+            return false;
+        QSqlDatabase db = dm->ADOConn();
+        db.transaction();
+        QSqlQuery dirs(db);
+        dirs.prepare("insert into S_ClassType (nodeName, prentId) values (?, ?)");
+        QVector<qint64> all;
+        for (int t = 0; t < kTopLevel; ++t) {
+            dirs.addBindValue(QStringLiteral("区域%1").arg(t, 2, 10, QChar('0')));
+            dirs.addBindValue(QVariant(QMetaType(QMetaType::LongLong)));
+            dirs.exec();
+            const qint64 top = dirs.lastInsertId().toLongLong();
+            all << top;
+            for (int c = 0; c < kChildrenEach; ++c) {
+                dirs.addBindValue(QStringLiteral("客户组%1-%2").arg(t).arg(c));
+                dirs.addBindValue(top);
+                dirs.exec();
+                all << dirs.lastInsertId().toLongLong();
+            }
+        }
+        moved = all[1];   // the first child of the first region
+        targets[0] = all[kChildrenEach + 1];        // the second region
+        targets[1] = all[2 * (kChildrenEach + 1)];  // the third region
+        QSqlQuery customers(db);
+        customers.prepare("insert into S_CustomInfo (nodeId, CustomName, mobileNo, CustomCompany, curDate) "
+                          "values (?, ?, ?, ?, '2024-01-01 00:00:00')");
+        QVector<qint64> others = all;
+        others.removeAll(moved);
+        for (int i = 0; i < kCustomers; ++i) {
+            customers.addBindValue(i < kInMovedDirectory ? moved : others[i % others.size()]);
+            customers.addBindValue(QStringLiteral("客户%1").arg(i));
+            customers.addBindValue(QStringLiteral("13%1").arg(100000000 + i));
+            customers.addBindValue(QStringLiteral("公司%1").arg(i % 997));
+            customers.exec();
+        }
+        return db.commit();
+    }
+};
+
+Fixture* fixture()
+{
+    static Fixture* f = [] {
+        auto* made = new Fixture;
+        if (!made->make()) {
+            delete made;
+            return static_cast<Fixture*>(nullptr);
+        }
+        return made;
+    }();
+    return f;
+}
+
+void BM_OpenDirectoryTree(benchmark::State& state)
+{
+    Fixture* f = fixture();
+    if (!f) {
+        state.SkipWithError("no fixture");
+        return;
+    }
+    for (auto _ : state) {
+        auto* manager = new TFManContact;
+        benchmark::DoNotOptimize(manager->treeView()->topLevelItemCount());
+        manager->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete manager;
+    }
+    state.counters["directories"] = double(kTopLevel * (kChildrenEach + 1));
+}
+BENCHMARK(BM_OpenDirectoryTree)->Unit(benchmark::kMillisecond);
+
+void BM_MoveDirectoryWith10000Customers(benchmark::State& state)
+{
+    Fixture* f = fixture();
+    if (!f) {
+        state.SkipWithError("no fixture");
+        return;
+    }
+    DirectoryStore store(f->dm->ADOConn());
+    state.counters["customers"] = double(store.customerCount(f->moved));
+    auto* manager = new TFManContact;
+    manager->setAttribute(Qt::WA_DeleteOnClose, false);
+    int turn = 0;
+    for (auto _ : state) {
+        manager->DBTreeView1DragDrop(f->moved, f->targets[turn++ % 2]);
+        if (manager->treeView()->itemOf(f->moved)->parent() != manager->treeView()->itemOf(f->targets[(turn - 1) % 2]))
+            state.SkipWithError("the directory did not move");
+    }
+    delete manager;
+}
+BENCHMARK(BM_MoveDirectoryWith10000Customers)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MessageBox::setRecording(true);   // nothing waits for a click
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
