@@ -137,15 +137,3 @@ void BM_MoveDirectoryWith10000Customers(benchmark::State& state)
 }
 BENCHMARK(BM_MoveDirectoryWith10000Customers)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    MessageBox::setRecording(true);   // nothing waits for a click
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
