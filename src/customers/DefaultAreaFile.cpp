@@ -1,6 +1,6 @@
 #include "customers/DefaultAreaFile.h"
 
-#include "telephony/Gb2312Xml.h"
+#include "platform/Gb2312Xml.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "telephony/DialSetupFile.h"
 
-#include "telephony/Gb2312Xml.h"
+#include "platform/Gb2312Xml.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // window's save keeping another's flags, and the GB2312 bytes.
 #include "platform/TextCodec.h"
 #include "telephony/DialSetupFile.h"
-#include "telephony/Gb2312Xml.h"
+#include "platform/Gb2312Xml.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "telephony/Gb2312Xml.h"
+#include "platform/Gb2312Xml.h"
 
 #include "platform/TextCodec.h"
 
