@@ -129,15 +129,7 @@ QString UserAccounts::remove(qint64 id)
 {
     if (canDelete(id) != DeleteCheck::Allowed)
         return QStringLiteral("refused");
-    SqlTransaction tx(m_db);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("delete from S_User where user_id = ?"));
-    q.addBindValue(id);
-    if (!q.exec())
-        return q.lastError().text();
-    if (!tx.commit())
-        return m_db.lastError().text();
-    return {};
+    return SqlTransaction::runOne(m_db, QStringLiteral("delete from S_User where user_id = ?"), {id});
 }
 
 bool UserAccounts::passwordMatches(qint64 id, const QString& typed) const

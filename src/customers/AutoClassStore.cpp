@@ -1,29 +1,11 @@
 #include "customers/AutoClassStore.h"
 
-#include "customers/DbMessage.h"
+#include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
-namespace {
-QString runOne(QSqlDatabase db, const QString& sql, const QVariantList& values)
-{
-    SqlTransaction tx(db);
-    if (!tx.isOpen())
-        return dbMessage(db);
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        return dbMessage(q.lastError());
-    if (!tx.commit())
-        return dbMessage(db);
-    return {};
-}
-} // namespace
 
 AutoClassStore::AutoClassStore(QSqlDatabase db) : m_db(std::move(db)) {}
 
@@ -46,17 +28,17 @@ AutoClassRules AutoClassStore::load(QString* error) const
 
 QString AutoClassStore::add(qint64 classId, double lowest)
 {
-    return runOne(m_db, QStringLiteral("insert into S_AUTOCLASSSETUP (CLASSID, SALEMONEY_LOW) values (?, ?)"),
+    return SqlTransaction::runOne(m_db, QStringLiteral("insert into S_AUTOCLASSSETUP (CLASSID, SALEMONEY_LOW) values (?, ?)"),
                   {classId, lowest});
 }
 
 QString AutoClassStore::setLowest(qint64 autoClassId, double lowest)
 {
-    return runOne(m_db, QStringLiteral("update S_AUTOCLASSSETUP set SALEMONEY_LOW = ? where AUTOCLASSID = ?"),
+    return SqlTransaction::runOne(m_db, QStringLiteral("update S_AUTOCLASSSETUP set SALEMONEY_LOW = ? where AUTOCLASSID = ?"),
                   {lowest, autoClassId});
 }
 
 QString AutoClassStore::remove(qint64 autoClassId)
 {
-    return runOne(m_db, QStringLiteral("delete from S_AUTOCLASSSETUP where AUTOCLASSID = ?"), {autoClassId});
+    return SqlTransaction::runOne(m_db, QStringLiteral("delete from S_AUTOCLASSSETUP where AUTOCLASSID = ?"), {autoClassId});
 }

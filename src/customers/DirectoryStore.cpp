@@ -1,6 +1,6 @@
 #include "customers/DirectoryStore.h"
 
-#include "customers/DbMessage.h"
+#include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
 
 #include <QSqlError>
@@ -50,37 +50,19 @@ DirectoryTree DirectoryStore::tree(DirectoryTree::Order order, QString* error) c
 
 QString DirectoryStore::insert(const QString& name, std::optional<qint64> parent, qint64* newId)
 {
-    SqlTransaction tx(m_db);
-    if (!tx.isOpen())
-        return dbMessage(m_db);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("insert into S_ClassType (nodeName, prentId) values (?, ?)"));
-    q.addBindValue(name);
-    q.addBindValue(parent ? QVariant(*parent) : QVariant(QMetaType(QMetaType::LongLong)));
-    if (!q.exec())
-        return dbMessage(q.lastError());
-    const qint64 id = q.lastInsertId().toLongLong();
-    if (!tx.commit())
-        return dbMessage(m_db);
-    if (newId)
-        *newId = id;
-    return {};
+    QVariant id;
+    const QString error = SqlTransaction::runOne(
+        m_db, QStringLiteral("insert into S_ClassType (nodeName, prentId) values (?, ?)"),
+        {name, parent ? QVariant(*parent) : QVariant(QMetaType(QMetaType::LongLong))}, &id);
+    if (error.isEmpty() && newId)
+        *newId = id.toLongLong();
+    return error;
 }
 
 QString DirectoryStore::rename(qint64 id, const QString& name)
 {
-    SqlTransaction tx(m_db);
-    if (!tx.isOpen())
-        return dbMessage(m_db);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("update S_ClassType set nodeName = ? where ClassId = ?"));
-    q.addBindValue(name);
-    q.addBindValue(id);
-    if (!q.exec())
-        return dbMessage(q.lastError());
-    if (!tx.commit())
-        return dbMessage(m_db);
-    return {};
+    return SqlTransaction::runOne(m_db, QStringLiteral("update S_ClassType set nodeName = ? where ClassId = ?"),
+                                  {name, id});
 }
 
 QString DirectoryStore::move(qint64 id, qint64 target, DirectoryTree::MoveCheck* check)
@@ -179,16 +161,6 @@ std::optional<QString> DirectoryStore::furtherDirectories(qint64 customId, QStri
 
 QString DirectoryStore::setFurtherDirectories(qint64 customId, const QString& belongText)
 {
-    SqlTransaction tx(m_db);
-    if (!tx.isOpen())
-        return dbMessage(m_db);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("update S_CustomInfo set MyDbField3 = ? where CustomId = ?"));
-    q.addBindValue(belongText);
-    q.addBindValue(customId);
-    if (!q.exec())
-        return dbMessage(q.lastError());
-    if (!tx.commit())
-        return dbMessage(m_db);
-    return {};
+    return SqlTransaction::runOne(m_db, QStringLiteral("update S_CustomInfo set MyDbField3 = ? where CustomId = ?"),
+                                  {belongText, customId});
 }

@@ -1,6 +1,6 @@
 #include "customers/MyFieldStore.h"
 
-#include "customers/DbMessage.h"
+#include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
 
 #include <QSqlQuery>

@@ -1,6 +1,8 @@
 #pragma once
 // One transaction per user action: rolls back unless commit() was reached.
 #include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
 
 class SqlTransaction {
 public:
@@ -21,6 +23,11 @@ public:
         m_open = false;
         return m_db.commit();
     }
+    // One bound statement as one user action, in its own transaction: the error text shown to the
+    // user (never empty on failure), or empty on success; lastId receives the new row's key.
+    static QString runOne(QSqlDatabase db, const QString& sql, const QVariantList& values,
+                          QVariant* lastId = nullptr);
+
     void rollback()
     {
         if (m_open)

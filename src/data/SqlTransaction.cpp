@@ -1,0 +1,25 @@
+#include "data/SqlTransaction.h"
+
+#include "data/DbMessage.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+QString SqlTransaction::runOne(QSqlDatabase db, const QString& sql, const QVariantList& values, QVariant* lastId)
+{
+    SqlTransaction tx(db);
+    if (!tx.isOpen())
+        return dbMessage(db);
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return dbMessage(q.lastError());
+    const QVariant id = q.lastInsertId();
+    if (!tx.commit())
+        return dbMessage(db);
+    if (lastId)
+        *lastId = id;
+    return {};
+}
