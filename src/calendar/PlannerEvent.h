@@ -41,5 +41,9 @@ struct PlannerEvent {
     QString key() const { return UserField[1]; }
     QString lunarDate() const { return UserField[4]; }
 
-    static QDateTime noDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+    static QDateTime noDate()
+    {
+        static const QDateTime none(QDate(1899, 12, 30), QTime(0, 0));
+        return none;
+    }
 };

@@ -6,11 +6,18 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
+#include <map>
+#include <memory>
 #include <optional>
+
+class QSqlQuery;
 
 class PlannerStore {
 public:
     explicit PlannerStore(QSqlDatabase db);
+    ~PlannerStore();
+    PlannerStore(const PlannerStore&) = delete;
+    PlannerStore& operator=(const PlannerStore&) = delete;
 
     QSqlDatabase database() const { return m_db; }
     QString lastError() const { return m_lastError; }
@@ -31,7 +38,6 @@ public:
 
     bool insertEvent(const PlannerEvent& event);
     bool updateEvent(const PlannerEvent& event);
-    bool deleteEvent(int recordId);
     // Removes the reminders of that kind and key; a special reminder ("4" or "5") takes both
     // kinds with it, as it may change between once and yearly.
     bool deleteReminders(const QString& kind, const QString& key);
@@ -54,11 +60,15 @@ public:
     };
 
 private:
+    // The kept statement for sql, run with the values; null on failure (see lastError()).
+    QSqlQuery* run(const QString& sql, const QVariantList& values = {});
     bool exec(const QString& sql, const QVariantList& values = {});
+    QVector<PlannerEvent> readAll(const QString& sql, const QVariantList& values);
     void fail(const QString& text) { m_lastError = text; }
 
     QSqlDatabase m_db;
     QString m_lastError;
     int m_savepoints = 0;
     int m_rowsAffected = 0;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
 };

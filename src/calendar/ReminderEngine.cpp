@@ -211,16 +211,6 @@ bool ReminderEngine::saveEvent(PlannerEvent& event)
     return true;
 }
 
-bool ReminderEngine::deleteEvent(int recordId)
-{
-    m_lastError.clear();
-    if (!m_store.deleteEvent(recordId))
-        return fail(m_store.lastError());
-    dropPending(QString::number(recordId));
-    reloadOrDefer();
-    return true;
-}
-
 void ReminderEngine::setActiveDate(const QDate& date, const QDate& needFrom, const QDate& needTo)
 {
     m_activeDate = date;

@@ -57,7 +57,6 @@ public:
     bool calcSnooze(const QString& sEventId, const QDateTime& DTSnooze);
     // Writes an event edited in the planner (a new one when RecordID is 0) and reloads.
     bool saveEvent(PlannerEvent& event);
-    bool deleteEvent(int recordId);
 
     // The events the views show: the active date ± 31 days (widened to `needFrom`..`needTo`).
     void setActiveDate(const QDate& date, const QDate& needFrom = {}, const QDate& needTo = {});

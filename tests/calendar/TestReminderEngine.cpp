@@ -81,6 +81,7 @@ private slots:
     void refusedTimesKeepEarlier();
     void failedWriteKeepsEarlier();
     void insideCallersTransaction();
+    void survivesReconnect();
     void dueAtTheBoundary();
     void gatesHoldBackUntilNextMinute_data();
     void gatesHoldBackUntilNextMinute();
@@ -286,6 +287,20 @@ void TestReminderEngine::insideCallersTransaction()
     QVERIFY(m_engine->DoMyEvent("2", "2", "生日2", "", "", b, e, true, 0));
     QVERIFY(db().commit());
     QCOMPARE(count(), 2);
+}
+
+void TestReminderEngine::survivesReconnect()
+{
+    const QDateTime b = at("2024-06-01 00:01:00"), e = at("2024-06-01 00:30:00");
+    QVERIFY(m_engine->DoMyEvent("2", "1", "生日1", "", "", b, e, true, 0));
+    // A restore closes the connection and opens it again on the restored file.
+    QSqlDatabase conn = db();
+    conn.close();
+    QVERIFY(conn.open());
+    QVERIFY2(m_engine->DoMyEvent("2", "2", "生日2", "", "", b, e, true, 0), qPrintable(m_engine->lastError()));
+    QVERIFY(m_engine->ToDeleteEvent("1"));
+    QCOMPARE(count(), 2);
+    QCOMPARE(m_engine->store().readEvent(2)->Description, QStringLiteral("生日2"));
 }
 
 void TestReminderEngine::dueAtTheBoundary()
