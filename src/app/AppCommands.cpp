@@ -4,6 +4,7 @@
 #include "app/Rights.h"
 #include "app/TFChangePass.h"
 #include "app/TFManUserRight.h"
+#include "calendar/CalendarCommands.h"
 
 #include <QPointer>
 
@@ -19,4 +20,5 @@ void AppCommands::registerAll()
         QPointer<TFChangePass> dialog = new TFChangePass(parent);
         dialog->exec();
     });
+    CalendarCommands::registerAll();
 }
