@@ -4,6 +4,7 @@
 #include "app/Rights.h"
 #include "app/TFChangePass.h"
 #include "app/TFManUserRight.h"
+#include "calendar/CalendarCommands.h"
 #include "customers/CustomerCommands.h"
 
 #include <QPointer>
@@ -21,4 +22,5 @@ void AppCommands::registerAll()
         dialog->exec();
     });
     CustomerCommands::registerAll();
+    CalendarCommands::registerAll();
 }

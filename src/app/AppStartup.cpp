@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/TFLogin.h"
 #include "app/TFMainFrm.h"
+#include "calendar/TFMySch.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
@@ -76,6 +77,7 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
     // The main window hides to the tray; only its exit ends the loop.
     QApplication::setQuitOnLastWindowClosed(false);
     std::unique_ptr<TFMainFrm> mainWindow;
+    std::unique_ptr<TFMySch> scheduleWindow;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QPointer<TFLogin> login = new TFLogin(TFLogin::Role::Startup, hasInstallSwitch(args));
@@ -88,6 +90,8 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
                          Qt::QueuedConnection);
         mainWindow->show();
         QApplication::processEvents();
+        // The schedule window starts hidden; it runs the reminder engine for the whole run.
+        scheduleWindow = std::make_unique<TFMySch>();
         if (longLivedHook())
             longLivedHook()(mainWindow.get());
         QApplication::processEvents();
@@ -96,6 +100,7 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
         return 1;
     }
     const int code = QApplication::exec();
+    scheduleWindow.reset();
     mainWindow.reset();
     dataModule.reset();
     return code;

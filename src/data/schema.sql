@@ -765,6 +765,8 @@ CREATE INDEX IF NOT EXISTS idx_S_CustomSale_CustomId ON S_CustomSale (CustomId);
 CREATE INDEX IF NOT EXISTS idx_Events_StartTime ON Events (StartTime);
 CREATE INDEX IF NOT EXISTS idx_Events_UserField1 ON Events (UserField1, UserField0);
 CREATE INDEX IF NOT EXISTS idx_Events_ResourceID ON Events (ResourceID, RepeatCode);
+-- the alarm's look-up of armed events
+CREATE INDEX IF NOT EXISTS idx_Events_AlarmSet ON Events (AlarmSet, ResourceID);
 
 -- outbox duplicates and exclusions, sent-log periods and numbers
 CREATE INDEX IF NOT EXISTS idx_Ready_sms_MobileNo ON Ready_sms (MobileNo);

@@ -1,0 +1,286 @@
+#include "calendar/ReminderEngine.h"
+
+#include "calendar/ReminderRules.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+
+namespace {
+const QString kAdminResource = QStringLiteral("Admin");
+
+class Flag {
+public:
+    explicit Flag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Flag() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+} // namespace
+
+ReminderEngine::ReminderEngine(QSqlDatabase db, QObject* parent) : QObject(parent), m_store(std::move(db))
+{
+    m_alarm.setSingleShot(true);
+    m_alarm.setTimerType(Qt::PreciseTimer);
+    connect(&m_alarm, &QTimer::timeout, this, &ReminderEngine::tick);
+}
+
+bool ReminderEngine::fail(const QString& text)
+{
+    m_lastError = text;
+    return false;
+}
+
+bool ReminderEngine::connectStore()
+{
+    m_alarm.start(500);
+    if (!m_store.seedRecordIDs())
+        fail(m_store.lastError());
+    m_resourceId = m_store.resourceIdByName(kAdminResource);
+    setActiveDate(Clock::today());
+    return m_lastError.isEmpty();
+}
+
+void ReminderEngine::scheduleNextTick()
+{
+    const qint64 intoMinute = Clock::now().time().msecsSinceStartOfDay() % 60000;
+    m_alarm.start(int(60000 - intoMinute));
+}
+
+void ReminderEngine::tick()
+{
+    if (m_inTick)
+        return;
+    Flag busy(m_inTick);
+    scheduleNextTick();
+    const QDateTime now = Clock::now();
+    // The table, not only the loaded range, so an old overdue reminder still comes. The query
+    // narrows by alarm time with a minute to spare; the rule itself decides.
+    QVector<PlannerEvent> due = m_store.armedEventsBefore(now.addSecs(60), m_resourceId);
+    due.erase(std::remove_if(due.begin(), due.end(), [&](const PlannerEvent& e) { return !ReminderRules::isDue(e, now); }),
+              due.end());
+    if (due.isEmpty())
+        return;
+    // Held back, the reminders stay due and come at the next whole minute.
+    if (m_dealing)
+        return;
+    if (m_holdBack && m_holdBack())
+        return;
+    for (const PlannerEvent& e : due)
+        if (!m_pending.contains(e.id()))
+            m_pending << e.id();
+    emit alert();
+}
+
+QVector<PlannerEvent> ReminderEngine::pendingEvents()
+{
+    QVector<PlannerEvent> out;
+    QStringList kept;
+    for (const QString& id : std::as_const(m_pending)) {
+        if (const auto e = m_store.readEvent(id.toInt())) {
+            out << *e;
+            kept << id;
+        }
+    }
+    m_pending = kept;
+    return out;
+}
+
+void ReminderEngine::prunePending()
+{
+    QStringList kept;
+    for (const QString& id : std::as_const(m_pending)) {
+        const auto e = m_store.readEvent(id.toInt());
+        if (e && e->AlarmSet)
+            kept << id;
+    }
+    m_pending = kept;
+}
+
+bool ReminderEngine::DoMyEvent(const QString& sFlag, const QString& sKeyId, const QString& sDescription,
+                               const QString& sNote, const QString& hzDate, const QDateTime& beginTime,
+                               const QDateTime& endTime, bool checkboxState, int iPreMin)
+{
+    m_lastError.clear();
+    // Checked before anything is removed, so a refused reminder leaves the earlier one in place.
+    if (checkboxState && !(beginTime.isValid() && endTime.isValid() && endTime > beginTime))
+        return fail(QStringLiteral("提醒的结束时间必须晚于开始时间。"));
+
+    PlannerStore::Savepoint unit(m_store);
+    if (!unit.isOpen())
+        return fail(m_store.lastError());
+    if (!m_store.deleteReminders(sFlag, sKeyId))
+        return fail(m_store.lastError());
+    if (checkboxState) {
+        PlannerEvent e;
+        e.RecordID = m_store.nextId(QStringLiteral("Events"));
+        if (e.RecordID < 0)
+            return fail(m_store.lastError());
+        e.StartTime = beginTime;
+        e.EndTime = endTime;
+        e.ResourceID = m_resourceId;
+        e.Description = sDescription;
+        e.Notes = sNote;
+        e.Category = 0;
+        e.AlarmSet = true;
+        e.UserField[0] = sFlag;
+        e.UserField[1] = sKeyId;
+        e.UserField[4] = hzDate;
+        if (iPreMin != 0) {
+            e.AlarmAdvance = iPreMin;
+            e.AlarmAdvanceType = PlannerEvent::Days;
+        } else {
+            e.AlarmAdvance = 15;
+            e.AlarmAdvanceType = PlannerEvent::Minutes;
+        }
+        if (sFlag == QLatin1String("2") || sFlag == QLatin1String("5")) {
+            e.RepeatCode = PlannerEvent::YearlyByDate;
+            e.RepeatRangeEnd = QDateTime(QDate(Clock::today().year() + 30, 12, 30), QTime(0, 0));
+        } else {
+            e.RepeatCode = PlannerEvent::NoRepeat;
+            e.RepeatRangeEnd = PlannerEvent::noDate();
+        }
+        e.AllDayEvent = !(sFlag == QLatin1String("1") && (beginTime.time().hour() != 0 || beginTime.time().minute() != 0));
+        e.CustomInterval = 0;
+        e.SnoozeTime = PlannerEvent::noDate();
+        if (!m_store.insertEvent(e))
+            return fail(m_store.lastError());
+    }
+    if (!unit.release())
+        return fail(m_store.lastError());
+    m_pending.clear();
+    reloadOrDefer();
+    return true;
+}
+
+bool ReminderEngine::ToDeleteEvent(const QString& sEventId)
+{
+    m_lastError.clear();
+    auto e = m_store.readEvent(sEventId.toInt());
+    if (!e)
+        return false;
+    e->AlarmSet = false;
+    QDateTime start, end;
+    if (ReminderRules::nextOccurrence(*e, start, end) && e->RepeatRangeEnd.isValid()
+        && start.date() <= e->RepeatRangeEnd.date()) {
+        e->AlarmSet = true;
+        e->StartTime = start;
+        e->EndTime = end;
+    }
+    if (!m_store.updateEvent(*e))
+        return fail(m_store.lastError());
+    dropPending(sEventId);
+    reloadOrDefer();
+    return true;
+}
+
+bool ReminderEngine::calcSnooze(const QString& sEventId, const QDateTime& DTSnooze)
+{
+    m_lastError.clear();
+    auto e = m_store.readEvent(sEventId.toInt());
+    if (!e)
+        return false;
+    e->SnoozeTime = DTSnooze;
+    if (!m_store.updateEvent(*e))
+        return fail(m_store.lastError());
+    dropPending(sEventId);
+    reloadOrDefer();
+    return true;
+}
+
+bool ReminderEngine::saveEvent(PlannerEvent& event)
+{
+    m_lastError.clear();
+    PlannerStore::Savepoint unit(m_store);
+    if (!unit.isOpen())
+        return fail(m_store.lastError());
+    const bool isNew = event.RecordID == 0;
+    if (isNew) {
+        const int id = m_store.nextId(QStringLiteral("Events"));
+        if (id < 0)
+            return fail(m_store.lastError());
+        event.RecordID = id;
+        event.ResourceID = m_resourceId;
+    }
+    if (!(isNew ? m_store.insertEvent(event) : m_store.updateEvent(event)) || !unit.release()) {
+        if (isNew)
+            event.RecordID = 0;
+        return fail(m_store.lastError());
+    }
+    reloadOrDefer();
+    return true;
+}
+
+void ReminderEngine::setActiveDate(const QDate& date, const QDate& needFrom, const QDate& needTo)
+{
+    m_activeDate = date;
+    QDate from = date.addDays(-31);
+    QDate to = date.addDays(31);
+    if (needFrom.isValid())
+        from = std::min(from, needFrom);
+    if (needTo.isValid())
+        to = std::max(to, needTo);
+    if (m_loadedFrom.isValid() && from >= m_loadedFrom && to <= m_loadedTo)
+        return;
+    m_loadedFrom = from;
+    m_loadedTo = to;
+    reload();
+}
+
+void ReminderEngine::reloadOrDefer()
+{
+    if (m_batchDepth > 0)
+        m_reloadDeferred = true;
+    else
+        reload();
+}
+
+void ReminderEngine::reload()
+{
+    m_reloadDeferred = false;
+    if (!m_loadedFrom.isValid())
+        return;
+    m_loaded = m_store.loadEvents(QDateTime(m_loadedFrom, QTime(0, 0)), QDateTime(m_loadedTo, QTime(23, 59, 59)),
+                                  m_resourceId);
+    m_byDate.clear();
+    m_byId.clear();
+    for (int i = 0; i < m_loaded.size(); ++i) {
+        m_byId.insert(m_loaded[i].RecordID, i);
+        for (const QDate& d : ReminderRules::occurrencesBetween(m_loaded[i], m_loadedFrom, m_loadedTo))
+            m_byDate[d] << i;
+    }
+    emit eventsReloaded();
+}
+
+QVector<const PlannerEvent*> ReminderEngine::eventsOn(const QDate& date) const
+{
+    QVector<const PlannerEvent*> out;
+    for (int i : m_byDate.value(date))
+        out << &m_loaded[i];
+    std::stable_sort(out.begin(), out.end(), [](const PlannerEvent* a, const PlannerEvent* b) {
+        if (a->AllDayEvent != b->AllDayEvent)
+            return a->AllDayEvent;
+        return a->StartTime.time() < b->StartTime.time();
+    });
+    return out;
+}
+
+const PlannerEvent* ReminderEngine::loadedEvent(int recordId) const
+{
+    const auto it = m_byId.constFind(recordId);
+    return it == m_byId.constEnd() ? nullptr : &m_loaded[*it];
+}
+
+ReminderEngine::Batch::Batch(ReminderEngine* engine) : m_engine(engine)
+{
+    if (m_engine)
+        ++m_engine->m_batchDepth;
+}
+
+ReminderEngine::Batch::~Batch()
+{
+    if (!m_engine)
+        return;
+    if (--m_engine->m_batchDepth == 0 && m_engine->m_reloadDeferred)
+        m_engine->reload();
+}
