@@ -10,6 +10,8 @@
 #include "calendar/ReminderEngine.h"
 #include "calendar/ReminderRules.h"
 #include "calendar/ReminderTexts.h"
+#include "calendar/TLssCalColors.h"
+#include "calendar/TLssCalendar.h"
 #include "calendar/TDlgEventEdit.h"
 #include "calendar/TFNoticeWin.h"
 #include "data/TDM_ADOConn.h"
@@ -61,19 +63,41 @@ TFMySch::TFMySch(QWidget* parent)
     QFont bold = lunarCaption->font();
     bold.setBold(true);
     lunarCaption->setFont(bold);
-    CnBirth = new QLabel(this);
+    CnBirth = new TLssCalendar(this);
     CnBirth->setObjectName(QStringLiteral("CnBirth"));
-    CnBirth->setWordWrap(true);
-    CnBirth->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    CnBirth->setFrameShape(QFrame::StyledPanel);
-    CnBirth->setMargin(8);
-    CnBirth->setMinimumHeight(120);
+    // The small lunar calendar under "万年历": lunar text below the day, ISO weeks, no arrows and no
+    // faded days of the months around, fixed fonts, button-face backgrounds, sky-blue selection.
+    CnBirth->setLunarCalStyle(TLssCalStyle::csBottom);
+    CnBirth->setUseISO8601(true);
+    CnBirth->setShowBackMonth(false);
+    CnBirth->setShowArrow(false);
+    CnBirth->setVerticalScale(2.0);
+    CnBirth->setHorizonScale(1.0);
+    CnBirth->setAutoFontSize(false);
+    const QColor buttonFace = palette().color(QPalette::Button);
+    CnBirth->CalColors()->setTitleBackColor(buttonFace);
+    CnBirth->CalColors()->setWeekBackColor(buttonFace);
+    CnBirth->CalColors()->setDayBackColor(buttonFace);
+    CnBirth->CalColors()->setHightlightBackColor(QColor(0xA6, 0xCA, 0xF0));
+    // The control's white title would vanish on the button face.
+    TLssCalFont title = CnBirth->CalColors()->TitleTextFont();
+    title.color = palette().color(QPalette::WindowText);
+    CnBirth->CalColors()->setTitleTextFont(title);
+    CnBirth->setShowHint(true);
+    CnBirth->setMinimumSize(240, 200);
+    connect(CnBirth, &TLssCalendar::OnChange, this, [this] { CnBirthChange(CnBirth->Date()); });
+    lblLunarText = new QLabel(this);
+    lblLunarText->setObjectName(QStringLiteral("lblLunarText"));
+    lblLunarText->setWordWrap(true);
+    lblLunarText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    lblLunarText->setFrameShape(QFrame::StyledPanel);
+    lblLunarText->setMargin(6);
     auto* left = new QVBoxLayout;
     left->addWidget(VpCal_main);
     left->addSpacing(6);
     left->addWidget(lunarCaption);
-    left->addWidget(CnBirth);
-    left->addStretch();
+    left->addWidget(CnBirth, 1);
+    left->addWidget(lblLunarText);
 
     // Top: the page buttons and the days panel.
     SB_today = speedButton(QStringLiteral("今天(&T)"), "SB_today", this);
@@ -255,6 +279,7 @@ void TFMySch::CnBirthChange(const QDate& date)
         return;
     m_syncGuard = true;
     VpCal_main->setSelectedDate(date);
+    showLunarDate(date);
     m_syncGuard = false;
 }
 
@@ -274,7 +299,9 @@ void TFMySch::showLunarDate(const QDate& date)
         text += QChar('\n') + term;
     if (!festival.isEmpty())
         text += QChar('\n') + festival;
-    CnBirth->setText(text);
+    lblLunarText->setText(text);
+    if (CnBirth->Date() != date)
+        CnBirth->setDate(date);
 }
 
 void TFMySch::editEvent(int recordId)

@@ -13,6 +13,7 @@ class PlannerWeekView;
 class QCalendarWidget;
 class QCheckBox;
 class QLabel;
+class TLssCalendar;
 class QSlider;
 class QStackedWidget;
 class QToolButton;
@@ -77,7 +78,8 @@ private:
     int m_page = 1;
 
     QCalendarWidget* VpCal_main;
-    QLabel* CnBirth;   // lunar date of the chosen day, where the lunar calendar control sits
+    TLssCalendar* CnBirth;   // the lunar month calendar, following VpCal_main
+    QLabel* lblLunarText;    // the chosen day spelt out: lunar date, stems and branches, term, festival
     QToolButton* SB_today;
     QToolButton* SB_day;
     QToolButton* SB_allWeek;

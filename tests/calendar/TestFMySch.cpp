@@ -12,6 +12,7 @@
 #include "calendar/ReminderEngine.h"
 #include "calendar/TDlgEventEdit.h"
 #include "calendar/TFMySch.h"
+#include "calendar/TLssCalendar.h"
 #include "calendar/TFNoticeWin.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
@@ -205,13 +206,21 @@ void TestFMySch::pages()
 void TestFMySch::calendarsFollowEachOther()
 {
     auto* calendar = m_window->findChild<QCalendarWidget*>("VpCal_main");
-    auto* lunar = m_window->findChild<QLabel*>("CnBirth");
+    auto* lunar = m_window->findChild<QLabel*>("lblLunarText");
+    auto* month = m_window->findChild<TLssCalendar*>("CnBirth");
     QVERIFY(lunar->text().contains("农历二零二四年四月初三"));
+    QCOMPARE(month->Date(), QDate(2024, 5, 10));
     calendar->setSelectedDate(QDate(2024, 9, 17));
     QVERIFY(lunar->text().contains("农历二零二四年八月十五(属龙)"));
     QVERIFY(lunar->text().contains("中秋节"));
-    QCOMPARE(m_window->engine()->activeDate(), QDate(2024, 9, 17));
-    QCOMPARE(m_window->findChild<PlannerMonthView*>("VpMV_main")->date(), QDate(2024, 9, 17));
+    QCOMPARE(month->Date(), QDate(2024, 9, 17));
+    // A day picked on the lunar calendar moves the planner's calendar.
+    QTest::keyClick(month, Qt::Key_Right);
+    QCOMPARE(month->Date(), QDate(2024, 9, 18));
+    QCOMPARE(calendar->selectedDate(), QDate(2024, 9, 18));
+    QVERIFY(lunar->text().contains("八月十六"));
+    QCOMPARE(m_window->engine()->activeDate(), QDate(2024, 9, 18));
+    QCOMPARE(m_window->findChild<PlannerMonthView*>("VpMV_main")->date(), QDate(2024, 9, 18));
 }
 
 void TestFMySch::wiredIntoTheDataModuleAndHold()
