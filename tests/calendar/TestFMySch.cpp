@@ -18,6 +18,8 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "support/ProgramFolder.h"
+#include "ScheduleFixture.h"
+#include "support/SqlHelpers.h"
 #include "support/TestRegistry.h"
 #include "support/UiHelpers.h"
 
@@ -43,19 +45,9 @@ using testsupport::ProgramFolder;
 using testsupport::trigger;
 
 namespace {
-QDateTime at(const char* text) { return QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-QVariant scalar(const QString& sql)
-{
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
+QVariant scalar(const QString& sql) { return testsupport::sqlScalar(sql); }
 
-void processDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 QString gridCell(int row, int column)
 {
@@ -106,34 +98,26 @@ private slots:
 
 private:
     void tick();
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<ProgramFolder> m_folder;
+    ScheduleFixture m_fx;
+    MessageRecorder* m_messages = nullptr;
+    ProgramFolder* m_folder = nullptr;
     TFMySch* m_window = nullptr;
 };
 
 void TestFMySch::init()
 {
-    Clock::setFixed(at("2024-05-10 12:00:00"));
-    m_messages = std::make_unique<MessageRecorder>();
-    m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->openDataModule());
-    m_folder->logIn();
-    m_window = new TFMySch;
-    m_window->engine()->alarmTimer()->stop();
+    QVERIFY(m_fx.open());
+    m_messages = m_fx.messages.get();
+    m_folder = m_fx.folder.get();
+    m_window = m_fx.window;
 }
 
 void TestFMySch::cleanup()
 {
-    delete m_window;
-    m_window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QDialog*>(w) || qobject_cast<TFNoticeWin*>(w))
-            delete w;
-    processDeletes();
+    m_fx.window = m_window;   // a test may have made the window anew
+    m_fx.close();
     CommandRegistry::remove("FMySch");
-    m_folder.reset();
-    m_messages.reset();
-    Clock::reset();
+    m_window = nullptr;
 }
 
 void TestFMySch::tick()

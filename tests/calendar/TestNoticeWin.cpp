@@ -11,6 +11,8 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "support/ProgramFolder.h"
+#include "ScheduleFixture.h"
+#include "support/SqlHelpers.h"
 #include "support/TestRegistry.h"
 #include "support/UiHelpers.h"
 
@@ -32,28 +34,11 @@ using testsupport::ProgramFolder;
 using testsupport::trigger;
 
 namespace {
-QDateTime at(const char* text) { return QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-bool exec(const QString& sql)
-{
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    const bool ok = q.exec(sql);
-    if (!ok)
-        qWarning() << q.lastError().text();
-    return ok;
-}
+bool exec(const QString& sql) { return testsupport::sqlExec(sql); }
 
-QVariant scalar(const QString& sql)
-{
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
+QVariant scalar(const QString& sql) { return testsupport::sqlScalar(sql); }
 
-void processDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 QTableWidget* grid() { return FNoticeWin->findChild<QTableWidget*>("AdvSG_notice"); }
 QString cell(int row, int column) { return grid()->item(row, column) ? grid()->item(row, column)->text() : QString(); }
@@ -124,33 +109,25 @@ private slots:
 private:
     void remind(const QString& kind, const QString& key, const QString& description, const char* start);
     void showDue();
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<ProgramFolder> m_folder;
+    ScheduleFixture m_fx;
+    MessageRecorder* m_messages = nullptr;
+    ProgramFolder* m_folder = nullptr;
     TFMySch* m_window = nullptr;
 };
 
 void TestNoticeWin::init()
 {
-    Clock::setFixed(at("2024-05-10 12:00:00"));
-    m_messages = std::make_unique<MessageRecorder>();
-    m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->openDataModule());
-    m_folder->logIn();
-    m_window = new TFMySch;
-    m_window->engine()->alarmTimer()->stop();
+    QVERIFY(m_fx.open());
+    m_messages = m_fx.messages.get();
+    m_folder = m_fx.folder.get();
+    m_window = m_fx.window;
 }
 
 void TestNoticeWin::cleanup()
 {
-    delete m_window;
+    m_fx.window = m_window;   // a test may have made the window anew
+    m_fx.close();
     m_window = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QDialog*>(w) || qobject_cast<TFNoticeWin*>(w))
-            delete w;
-    processDeletes();
-    m_folder.reset();
-    m_messages.reset();
-    Clock::reset();
 }
 
 void TestNoticeWin::remind(const QString& kind, const QString& key, const QString& description, const char* start)
