@@ -911,8 +911,6 @@ void TFMainFrm::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-bool TFMainFrm::eventFilter(QObject* watched, QEvent* event) { return QMainWindow::eventFilter(watched, event); }
-
 // The counters keep their last text when the database refuses; the error is shown.
 template <typename F> static void recount(TFMainFrm* window, F&& f)
 {

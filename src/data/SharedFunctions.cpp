@@ -24,11 +24,8 @@ constexpr InitialRange kLevel1[] = {
     {'X', 0xCEF4, 0xD1B8}, {'Y', 0xD1B9, 0xD4D0}, {'Z', 0xD4D1, 0xD7FE},
 };
 
-bool inList(const QString& list, QChar separator, const QString& prefix)
-{
-    (void)separator;
-    return !prefix.isEmpty() && list.contains(prefix);
-}
+// The prefix is looked for as a part of the list text, so a shorter prefix matches too ("13").
+bool inList(const QString& list, const QString& prefix) { return !prefix.isEmpty() && list.contains(prefix); }
 } // namespace
 
 QString GetNoType(const QString& preStr)
@@ -37,11 +34,11 @@ QString GetNoType(const QString& preStr)
         "134,135,136,137,138,139,147,150,151,152,157,158,159,178,182,183,184,187,188,198");
     static const QString unicom = QStringLiteral("130,131,132,145,155,156,175,176,185,186,166,146");
     static const QString telecom = QStringLiteral("133,153,149,173,177,180,181,189,199");
-    if (inList(mobile, ',', preStr))
+    if (inList(mobile, preStr))
         return QStringLiteral("移动");
-    if (inList(unicom, ',', preStr))
+    if (inList(unicom, preStr))
         return QStringLiteral("联通");
-    if (inList(telecom, ',', preStr))
+    if (inList(telecom, preStr))
         return QStringLiteral("电信");
     return {};
 }
@@ -56,11 +53,11 @@ QString GetCarrierOfNumber(const QString& number)
     static const QString mobile = QStringLiteral("134 135 136 137 138 139 150 151 152 157 158 159 187 188");
     static const QString unicom = QStringLiteral("130 131 132 155 156 185 186");
     static const QString telecom = QStringLiteral("133 153 180 189");
-    if (inList(mobile, ' ', prefix))
+    if (inList(mobile, prefix))
         return QStringLiteral("移动");
-    if (inList(unicom, ' ', prefix))
+    if (inList(unicom, prefix))
         return QStringLiteral("联通");
-    if (inList(telecom, ' ', prefix))
+    if (inList(telecom, prefix))
         return QStringLiteral("电信");
     return QStringLiteral("未知");
 }
