@@ -1,7 +1,7 @@
 #include "app/AppCommands.h"
 
-#include "app/CommandRegistry.h"
-#include "app/Rights.h"
+#include "common/CommandRegistry.h"
+#include "common/Rights.h"
 #include "app/TFChangePass.h"
 #include "app/TFManUserRight.h"
 #include "calendar/CalendarCommands.h"

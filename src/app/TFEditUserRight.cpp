@@ -1,6 +1,6 @@
 #include "app/TFEditUserRight.h"
 
-#include "app/Rights.h"
+#include "common/Rights.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
 

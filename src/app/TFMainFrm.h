@@ -4,6 +4,8 @@
 // setting links and totals on the right, the dashboard of this day, week and month, a help strip,
 // the menus, the tray icon and the global hot keys. Its close box hides the program to the tray;
 // only the exit command or the end of the desktop session ends it.
+#include "common/ShellWindow.h"
+
 #include <QMainWindow>
 #include <QVector>
 #include <functional>
@@ -19,40 +21,41 @@ class SessionEnd;
 class TileLabel;
 class myImage1;
 
-class TFMainFrm : public QMainWindow {
+class TFMainFrm : public QMainWindow, public ShellWindow {
     Q_OBJECT
 public:
     explicit TFMainFrm(QWidget* parent = nullptr);
     ~TFMainFrm() override;
 
-    // For other subsystems.
-    QString getUserName() const;
+    // For other subsystems (through ShellWindow).
+    QWidget* shellWidget() override { return this; }
+    QString getUserName() const override;
     static QString getTitleStr() { return {}; }
-    bool getDefaultClass(int& iClassID, QString& sNodeName) const;
-    void setIsNeedSave(bool aIsNeedSave) { m_needsBackup = aIsNeedSave; }
+    bool getDefaultClass(int& iClassID, QString& sNodeName) const override;
+    void setIsNeedSave(bool aIsNeedSave) override { m_needsBackup = aIsNeedSave; }
     bool isNeedSave() const { return m_needsBackup; }
     bool RegCTRF1(bool AReg);
     void setTitleText(const QString& company);
     // The logged-in user's name and the menus their rights allow; again after an unlock.
     void applyLoggedInUser();
-    void setStatusText(const QString& text);   // the first panel of the status bar: link states
-    void setWaitSmsCount(int count);
+    void setStatusText(const QString& text) override;   // the first panel of the status bar: link states
+    void setWaitSmsCount(int count) override;
     bool exitFlag() const { return m_exitFlag; }
 
     // The idle lock shows its state here: the tray icon, the lock items, the hot keys.
     void setLocked(bool locked);
-    bool locked() const { return m_locked; }
+    bool locked() const override { return m_locked; }
 
     // The outbox window tells whether a send runs and stops it when asked.
     static void setSendHooks(std::function<bool()> sendRunning, std::function<void()> stopSend);
 
     // Dashboard counters.
-    void StatTotal();
-    void statTodayTel();
-    void statCustom();
-    void statHis();
-    void StatAlreadySms();
-    void DoIncOutCall();
+    void StatTotal() override;
+    void statTodayTel() override;
+    void statCustom() override;
+    void statHis() override;
+    void StatAlreadySms() override;
+    void DoIncOutCall() override;
 
     // Commands.
     void RunCommand(int tag);

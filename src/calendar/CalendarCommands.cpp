@@ -1,6 +1,6 @@
 #include "calendar/CalendarCommands.h"
 
-#include "app/CommandRegistry.h"
+#include "common/CommandRegistry.h"
 #include "calendar/TFMySch.h"
 #include "platform/MessageBox.h"
 

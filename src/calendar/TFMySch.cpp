@@ -1,8 +1,8 @@
 #include "calendar/TFMySch.h"
 
-#include "app/ReminderHold.h"
-#include "app/TFMainFrm.h"
-#include "app/UiLock.h"
+#include "common/ReminderHold.h"
+#include "common/ShellWindow.h"
+#include "common/UiLock.h"
 #include "calendar/LunarCalendar.h"
 #include "calendar/PlannerDayView.h"
 #include "calendar/PlannerMonthView.h"
@@ -390,7 +390,7 @@ bool TFMySch::remindersHeldBack() const
             || cls.compare(QLatin1String("TFMySch"), Qt::CaseInsensitive) == 0)
             return true;
     }
-    return isUserInterfaceLocked() || (FMainFrm && FMainFrm->locked());
+    return isUserInterfaceLocked() || (ShellWindow::current() && ShellWindow::current()->locked());
 }
 
 void TFMySch::VpFlexDataStore1Alert() { showNotice(); }

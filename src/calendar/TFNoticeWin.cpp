@@ -1,7 +1,7 @@
 #include "calendar/TFNoticeWin.h"
 
-#include "app/CommandRegistry.h"
-#include "app/ReminderHold.h"
+#include "common/CommandRegistry.h"
+#include "common/ReminderHold.h"
 #include "calendar/NoticeLookups.h"
 #include "calendar/TFMySch.h"
 #include "data/TDM_ADOConn.h"

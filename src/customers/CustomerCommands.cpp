@@ -1,6 +1,6 @@
 #include "customers/CustomerCommands.h"
 
-#include "app/CommandRegistry.h"
+#include "common/CommandRegistry.h"
 #include "customers/TFManContact.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 // remembered password, auto log-in and auto-start.
 #include "app/PasswordHash.h"
 #include "app/TFLogin.h"
-#include "app/UiLock.h"
+#include "common/UiLock.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/AutoStart.h"
 #include "platform/IniFile.h"

@@ -1,6 +1,6 @@
 // The main window driven as a user would: tiles, menus, the tray, hiding and the exit flow.
-#include "app/CommandRegistry.h"
-#include "app/ReminderHold.h"
+#include "common/CommandRegistry.h"
+#include "common/ReminderHold.h"
 #include "app/TFEditComapny.h"
 #include "app/TFMainFrm.h"
 #include "app/myImage1.h"

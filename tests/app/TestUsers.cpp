@@ -1,9 +1,9 @@
 // The user forms: the rules that keep a user and a user manager, the editor, the password change,
 // and the right that guards them on every way in.
 #include "app/AppCommands.h"
-#include "app/CommandRegistry.h"
+#include "common/CommandRegistry.h"
 #include "app/PasswordHash.h"
-#include "app/Rights.h"
+#include "common/Rights.h"
 #include "app/TFChangePass.h"
 #include "app/TFEditUserRight.h"
 #include "app/TFMainFrm.h"

@@ -1,8 +1,8 @@
 // The schedule window as the program runs it: created hidden, shown by the main window's
 // "日程", its pages and views, the alarm's window gates, the pop-up it fills and makes anew,
 // and the event dialog for a pending reminder.
-#include "app/CommandRegistry.h"
-#include "app/ReminderHold.h"
+#include "common/CommandRegistry.h"
+#include "common/ReminderHold.h"
 #include "app/TFLogin.h"
 #include "app/TFMainFrm.h"
 #include "calendar/CalendarCommands.h"

@@ -1,8 +1,8 @@
 // The reminder pop-up driven as a user would: clearing, clearing all, snoozing with the chosen
 // span, the buttons that follow the selected row, the forms it opens for the customer behind a
 // reminder, and the group SMS to the customers of birthday reminders.
-#include "app/CommandRegistry.h"
-#include "app/ReminderHold.h"
+#include "common/CommandRegistry.h"
+#include "common/ReminderHold.h"
 #include "calendar/ReminderEngine.h"
 #include "calendar/TDlgEventEdit.h"
 #include "calendar/TFMySch.h"

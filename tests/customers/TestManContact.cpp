@@ -2,7 +2,7 @@
 // with its messages, drag and drop, the default directory, the sort setting, the rules by total
 // amount, and the main window's command that opens it.
 #include "CustomerFixture.h"
-#include "app/CommandRegistry.h"
+#include "common/CommandRegistry.h"
 #include "app/TFMainFrm.h"
 #include "customers/CustomerCommands.h"
 #include "customers/DirectoryTreeView.h"

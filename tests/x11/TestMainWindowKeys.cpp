@@ -1,6 +1,6 @@
 // The main window's hot keys on a real X server: F2 opens the new-customer form, F3 the query
 // window, and f3no.txt leaves F3 to the other programs.
-#include "app/CommandRegistry.h"
+#include "common/CommandRegistry.h"
 #include "app/TFMainFrm.h"
 #include "support/ProgramFolder.h"
 #include "support/TestRegistry.h"

@@ -1,5 +1,5 @@
 // The hold on reminders: nested dialogs keep it until the outermost closes.
-#include "app/ReminderHold.h"
+#include "common/ReminderHold.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "app/PickList.h"
+#include "data/PickList.h"
 
-#include "app/TFHowSendList.h"
+#include "data/TFHowSendList.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/TextCodec.h"
 

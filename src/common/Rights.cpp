@@ -1,4 +1,4 @@
-#include "app/Rights.h"
+#include "common/Rights.h"
 
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"

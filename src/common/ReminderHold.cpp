@@ -1,4 +1,4 @@
-#include "app/ReminderHold.h"
+#include "common/ReminderHold.h"
 
 namespace {
 std::function<void(bool)>& handler()

@@ -1,6 +1,6 @@
-#include "app/TFHowSendList.h"
+#include "data/TFHowSendList.h"
 
-#include "app/PickList.h"
+#include "data/PickList.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
 

@@ -1,7 +1,7 @@
 // The pick-list editor and the combo boxes it feeds, on real files: the entry limit, empty
 // lines, files of older versions in GBK, the editor's result and a save that cannot be written.
-#include "app/PickList.h"
-#include "app/TFHowSendList.h"
+#include "data/PickList.h"
+#include "data/TFHowSendList.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"

@@ -1,4 +1,4 @@
-#include "app/UiLock.h"
+#include "common/UiLock.h"
 
 #include <QApplication>
 #include <QWidget>
