@@ -1,5 +1,6 @@
 // mocheldesk: the customer-management program.
 #include "app/AppStartup.h"
+#include "app/StartupProbe.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     const QString messageLog = qEnvironmentVariable("MOCHEL_MESSAGE_LOG");
     if (!messageLog.isEmpty())
         MessageBox::setLogFile(messageLog);
+    StartupProbe::installFromEnvironment();
     return AppStartup::run(app.arguments());
 }
