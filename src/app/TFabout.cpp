@@ -71,6 +71,7 @@ TFabout::TFabout(QWidget* parent) : QDialog(parent)
 
     Bok = new QPushButton(QStringLiteral("确定"), this);
     Bok->setObjectName(QStringLiteral("Bok"));
+    Bok->setDefault(true);
     connect(Bok, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
