@@ -23,7 +23,9 @@ TFabout::TFabout(QWidget* parent) : QDialog(parent)
     auto* logo = new QLabel(this);
     logo->setPixmap(myImage1::LoadPngResource(QStringLiteral("APPICON")));
     head->addWidget(logo);
-    auto* product = new QLabel(TDM_ADOConn::getSOFTNAME(), this);
+    // The about box names the product in full; the caption's shorter form is getSOFTNAME.
+    auto* product = new QLabel(QStringLiteral("墨橙客户管理软件电销版"), this);
+    product->setObjectName(QStringLiteral("lbProduct"));
     QFont f = product->font();
     f.setPointSize(16);
     f.setBold(true);

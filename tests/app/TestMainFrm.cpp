@@ -2,6 +2,7 @@
 #include "common/CommandRegistry.h"
 #include "common/ReminderHold.h"
 #include "app/TFEditComapny.h"
+#include "app/TFabout.h"
 #include "app/TFMainFrm.h"
 #include "app/myImage1.h"
 #include "data/TDM_ADOConn.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -92,6 +94,9 @@ private slots:
     void defaultClass();
     void newCustomerHotKey();
     void helpStripToggle();
+    void helpStripChoiceNotKept();
+    void missingTilePictures();
+    void aboutBox();
     void companyDialog();
     void hotKeysUnavailableOffscreen();
     void countersOnTheWindow();
@@ -476,6 +481,51 @@ void TestMainFrm::helpStripToggle()
     QVERIFY(!browser->isVisible());
     clickWidget(m_main->findChild<myImage1*>("imgbtncustom"));
     QVERIFY(browser->toPlainText().isEmpty());
+}
+
+void TestMainFrm::helpStripChoiceNotKept()
+{
+    QVERIFY(QDir().mkpath(m_folder->file("hidetip.ini")));   // a folder where the file goes
+    m_main = new TFMainFrm;
+    m_main->show();
+    m_main->findChild<QAction*>("N_Helptip")->trigger();
+    const QStringList shown = m_messages->texts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith("无法保存。\n\r\n\r保存出错。") && shown.first().endsWith("hidetip.ini"),
+             qPrintable(shown.first()));
+    QVERIFY(!m_main->findChild<QTextBrowser*>("EmbeddedWB1")->isVisible());   // the click still counts
+}
+
+void TestMainFrm::missingTilePictures()
+{
+    m_main = new TFMainFrm;
+    m_main->show();
+    QVERIFY(m_messages->texts().isEmpty());   // every picture of the window is there
+    Q_CLEANUP_RESOURCE(tiles);
+    m_main->ShowSection(2);
+    Q_INIT_RESOURCE(tiles);
+    QStringList names;
+    for (int tag = 201; tag <= 207; ++tag)
+        names << QString("A%1").arg(tag) << QString("A%1ENTER").arg(tag);
+    QCOMPARE(m_messages->texts(), QStringList({"程序缺少界面图片：" + names.join("、") + "。\r\n请重新安装本软件。"}));
+    // The captions still open their commands.
+    QVERIFY(m_main->findChild<TileLabel*>("lblTile201"));
+    m_main->ShowSection(2);
+    QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestMainFrm::aboutBox()
+{
+    m_main = new TFMainFrm;
+    auto* about = new TFabout(m_main);
+    about->show();
+    QStringList texts;
+    for (QLabel* l : about->findChildren<QLabel*>())
+        texts << l->text();
+    for (const char* t : {"墨橙客户管理软件电销版", "版本号", "版权所有", "公司名称：", "公司主页：", "支持电话：", "支持微信：",
+                          "公司邮箱：", "技术支持微信", "企业服务号"})
+        QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+    QCOMPARE(about->windowTitle(), QString("关于"));
 }
 
 void TestMainFrm::companyDialog()
