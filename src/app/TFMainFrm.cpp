@@ -36,6 +36,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 TFMainFrm* FMainFrm = nullptr;
 
@@ -445,7 +446,16 @@ QWidget* TFMainFrm::buildCentre()
     EmbeddedWB1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(EmbeddedWB1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PM_ShowHelp->popup(EmbeddedWB1->mapToGlobal(at)); });
-    connect(EmbeddedWB1, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { Shell::openUrl(url.toString()); });
+    connect(EmbeddedWB1, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        // A link of a help page opens with the desktop: another page of the program folder, or
+        // the web.
+        const QUrl url = EmbeddedWB1->source().resolved(link);
+        const auto tell = [this](const QString& text) { MessageBox::warning(this, text); };
+        if (url.isLocalFile())
+            Shell::openFile(url.toLocalFile(), tell, this);
+        else
+            Shell::openUrl(url.toString(), tell, this);
+    });
     column->addWidget(EmbeddedWB1);
     column->addWidget(buildDashboard());
     return area;
@@ -692,9 +702,23 @@ void TFMainFrm::RunCommand(int tag)
 
 void TFMainFrm::openMakerPage(const QString& page)
 {
+    // The hourglass lasts for the call only; a failure found during it is said after it.
+    auto during = std::make_shared<bool>(true);
+    auto atOnce = std::make_shared<QString>();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Shell::openUrl(MakerInfo::homepage() + page);
+    Shell::openUrl(
+        MakerInfo::homepage() + page,
+        [this, during, atOnce](const QString& text) {
+            if (*during)
+                *atOnce = text;
+            else
+                MessageBox::warning(this, text);
+        },
+        this);
+    *during = false;
     QApplication::restoreOverrideCursor();
+    if (!atOnce->isEmpty())
+        MessageBox::warning(this, *atOnce);
 }
 
 void TFMainFrm::openPeriodList(const QString& kind, const QString& period)

@@ -3,6 +3,7 @@
 #include "app/MakerInfo.h"
 #include "app/myImage1.h"
 #include "data/TDM_ADOConn.h"
+#include "platform/MessageBox.h"
 #include "platform/Shell.h"
 
 #include <QEvent>
@@ -106,10 +107,11 @@ bool TFabout::eventFilter(QObject* watched, QEvent* event)
         link->setPalette(p);
     } else if (event->type() == QEvent::MouseButtonRelease
                && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const auto tell = [this](const QString& text) { MessageBox::warning(this, text); };
         if (link == LBHomepage)
-            Shell::openUrl(MakerInfo::homepage());
+            Shell::openUrl(MakerInfo::homepage(), tell, this);
         else
-            Shell::openMail(MakerInfo::email());
+            Shell::openMail(MakerInfo::email(), tell, this);
         return true;
     }
     return QDialog::eventFilter(watched, event);
