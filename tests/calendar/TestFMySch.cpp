@@ -85,6 +85,7 @@ private slots:
     void mainWindowShowsIt();
     void pages();
     void calendarsFollowEachOther();
+    void lunarCalendarIsLegible();
     void wiredIntoTheDataModuleAndHold();
     void alertFillsThePopup();
     void alarmChimes();
@@ -211,6 +212,21 @@ void TestFMySch::calendarsFollowEachOther()
     QVERIFY(lunar->text().contains("八月十六"));
     QCOMPARE(m_window->engine()->activeDate(), QDate(2024, 9, 18));
     QCOMPARE(m_window->findChild<PlannerMonthView*>("VpMV_main")->date(), QDate(2024, 9, 18));
+}
+
+void TestFMySch::lunarCalendarIsLegible()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto* month = m_window->findChild<TLssCalendar*>("CnBirth");
+    // Its own fonts, not sizes fitted to the cells before it was switched to them.
+    QCOMPARE(month->shownFont(TLssCalText::Day).pointSize(), 10);
+    QCOMPARE(month->shownFont(TLssCalText::Lunar).pointSize(), 8);
+    QCOMPARE(month->shownFont(TLssCalText::Festival).pointSize(), 8);
+    m_window->findChild<QCalendarWidget*>("VpCal_main")->setSelectedDate(QDate(2024, 2, 14));
+    QCOMPARE(month->cellTexts(QDate(2024, 2, 9)).festival, QString("除夕"));
+    QCOMPARE(month->cellTexts(QDate(2024, 2, 10)).festival, QString("春节…"));
+    QCOMPARE(month->cellTexts(QDate(2024, 2, 2)).festival, QString("灶君…"));
 }
 
 void TestFMySch::wiredIntoTheDataModuleAndHold()
