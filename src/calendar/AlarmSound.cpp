@@ -11,6 +11,8 @@ static void initSoundResources() { Q_INIT_RESOURCE(sounds); }
 namespace {
 class Chime : public AlarmSound {
 public:
+    ~Chime() override { delete m_effect; }
+
     void play() override
     {
         // Made at the first alarm, not at start-up: opening the audio output can take a moment,
@@ -20,16 +22,26 @@ public:
             (void)ready;
             // Owned by the application, so it goes with it and not after it at exit.
             m_effect = new QSoundEffect(QCoreApplication::instance());
-            m_effect->setSource(QUrl(QStringLiteral("qrc:/sounds/notice.wav")));
             m_effect->setVolume(0.8f);
+            // The file is read in the background: the first chime sounds once it is there.
+            QObject::connect(m_effect, &QSoundEffect::statusChanged, m_effect, [this] {
+                if (m_waiting && m_effect->status() == QSoundEffect::Ready)
+                    m_effect->play();
+                if (m_effect->status() != QSoundEffect::Loading)
+                    m_waiting = false;
+            });
+            m_effect->setSource(QUrl(QStringLiteral("qrc:/sounds/notice.wav")));
         }
-        // A missing device leaves the effect in its error state; play() then does nothing.
-        if (m_effect->status() != QSoundEffect::Error)
+        // Without a device the effect ends in its error state and the chime is not heard.
+        if (m_effect->status() == QSoundEffect::Ready)
             m_effect->play();
+        else if (m_effect->status() != QSoundEffect::Error)
+            m_waiting = true;
     }
 
 private:
     QPointer<QSoundEffect> m_effect;
+    bool m_waiting = false;
 };
 
 std::unique_ptr<AlarmSound>& installed()

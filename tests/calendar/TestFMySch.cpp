@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -326,6 +327,12 @@ void TestFMySch::chimeWithoutAudioDevice()
     QTest::qWait(200);
     chime->play();
     QVERIFY(timer.elapsed() < 5000);
+    // Its sound is the program's own, carried inside it.
+    QFile wav(":/sounds/notice.wav");
+    QVERIFY(wav.open(QIODevice::ReadOnly));
+    QCOMPARE(wav.read(4), QByteArray("RIFF"));
+    chime.reset();
+    QTest::qWait(50);   // nothing left behind that still answers the effect's signals
 }
 
 void TestFMySch::popupBelongsToTheMainWindow()

@@ -89,8 +89,8 @@ private slots:
     void clearEachRepeatCode_data();
     void clearEachRepeatCode();
     void clearPastRangeEndStaysDisarmed();
-    void clearsKeepTheSeriesDay_data();
-    void clearsKeepTheSeriesDay();
+    void repeatedClearsKeepTheirDay_data();
+    void repeatedClearsKeepTheirDay();
     void severalClearsAreOneWrite_data();
     void severalClearsAreOneWrite();
     void failedAlarmQuerySaidOnceAndRetried();
@@ -447,7 +447,7 @@ void TestReminderEngine::clearPastRangeEndStaysDisarmed()
     QCOMPARE(r.value("StartTime").toString(), QStringLiteral("2024-05-16 09:00:00"));
 }
 
-void TestReminderEngine::clearsKeepTheSeriesDay_data()
+void TestReminderEngine::repeatedClearsKeepTheirDay_data()
 {
     QTest::addColumn<int>("repeat");
     QTest::addColumn<QString>("start");
@@ -455,12 +455,16 @@ void TestReminderEngine::clearsKeepTheSeriesDay_data()
     QTest::newRow("31st of the month") << 4 << "2023-01-31 09:00:00"
                                        << QStringList{"2023-02-28 09:00:00", "2023-03-31 09:00:00", "2023-04-30 09:00:00",
                                                       "2023-05-31 09:00:00"};
+    QTest::newRow("first Friday twelve times") << 3 << "2024-10-04 09:00:00"
+        << QStringList{"2024-11-01 09:00:00", "2024-12-06 09:00:00", "2025-01-03 09:00:00", "2025-02-07 09:00:00",
+                       "2025-03-07 09:00:00", "2025-04-04 09:00:00", "2025-05-02 09:00:00", "2025-06-06 09:00:00",
+                       "2025-07-04 09:00:00", "2025-08-01 09:00:00", "2025-09-05 09:00:00", "2025-10-03 09:00:00"};
     QTest::newRow("29 February") << 6 << "2024-02-29 00:01:00"
                                  << QStringList{"2025-02-28 00:01:00", "2026-02-28 00:01:00", "2027-02-28 00:01:00",
                                                 "2028-02-29 00:01:00"};
 }
 
-void TestReminderEngine::clearsKeepTheSeriesDay()
+void TestReminderEngine::repeatedClearsKeepTheirDay()
 {
     QFETCH(int, repeat);
     QFETCH(QString, start);
