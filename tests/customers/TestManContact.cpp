@@ -51,6 +51,18 @@ QStringList childTexts(QTreeWidgetItem* item)
     return out;
 }
 
+// 修改所选目录 on a directory: its in-place editor, all of its text selected.
+QLineEdit* startRenaming(TFManContact* d, qint64 id)
+{
+    d->treeView()->selectId(id);
+    if (!trigger(d, "BB_edit"))
+        return nullptr;
+    auto* editor = d->treeView()->viewport()->findChild<QLineEdit*>();
+    if (editor)
+        editor->selectAll();
+    return editor;
+}
+
 // The next input dialog gets this answer; none cancels it. Its title and prompt go to seen.
 void answerInput(const std::optional<QString>& answer, QStringList* seen = nullptr)
 {
@@ -208,11 +220,8 @@ void TestManContact::renameInPlace()
     TFManContact* d = open();
     QVERIFY(QTest::qWaitForWindowExposed(d));
     auto* tree = d->treeView();
-    tree->selectId(3);
-    QVERIFY(trigger(d, "BB_edit"));
-    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = startRenaming(d, 3);
     QVERIFY(editor);
-    editor->selectAll();
     typeText(editor, QString(51, QChar(u'名')));   // the editor stops at the column's width
     QCOMPARE(editor->text(), QString(50, QChar(u'名')));
     editor->selectAll();
@@ -249,11 +258,8 @@ void TestManContact::renameBlankRefused()
     TFManContact* d = open();
     QVERIFY(QTest::qWaitForWindowExposed(d));
     auto* tree = d->treeView();
-    tree->selectId(3);
-    QVERIFY(trigger(d, "BB_edit"));
-    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = startRenaming(d, 3);
     QVERIFY(editor);
-    editor->selectAll();
     if (typed.isEmpty())
         QTest::keyClick(editor, Qt::Key_Delete);
     else

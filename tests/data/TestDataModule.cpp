@@ -130,13 +130,8 @@ void TestDataModule::notADatabase()
     QVERIFY(QFileInfo::exists(folder.file("DezerAVE.emp")));   // the template is kept for a real first start
 }
 
-void TestDataModule::brokenTemplateKept_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    QTest::newRow("garbage") << QByteArray("not a database\n").repeated(50);
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("truncated header") << QByteArray("SQLite format 3\0", 16);
-}
+// The same files that are no database, standing in for the template.
+void TestDataModule::brokenTemplateKept_data() { notADatabase_data(); }
 
 void TestDataModule::brokenTemplateKept()
 {
