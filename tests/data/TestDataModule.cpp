@@ -262,16 +262,8 @@ void TestDataModule::locationLookup()
 {
     MessageRecorder messages;
     ProgramFolder folder(ProgramFolder::Template);
-    QFile::copy(ProgramFolder::nowhereFile(), folder.file("nowhere.bd"));
-    QFile::setPermissions(folder.file("nowhere.bd"), QFile::ReadOwner | QFile::WriteOwner);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
-        db.setDatabaseName(folder.file("nowhere.bd"));
-        QVERIFY(db.open());
-        QVERIFY(exec(db, "insert into MOBILEWHERE values ('1380013', '广东', '广州', '510000', '020')"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("fixture");
+    // A row the shipped file does not hold: the answer comes from the file in the folder.
+    QVERIFY(folder.writeNowhere({{"1380013", "广东", "广州", "510000", "020"}}));
     QVERIFY(folder.openDataModule());
     TDM_ADOConn* dm = folder.dataModule();
     QVERIFY(dm->nowhereConnected());
