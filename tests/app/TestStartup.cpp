@@ -22,23 +22,31 @@ using testsupport::ProgramFolder;
 namespace {
 const QString kProgram = QStringLiteral(MOCHEL_PROGRAM_DIR "/mocheldesk");
 
-// Runs the real program from the given folder (a copy of the executable there, since the program
-// folder is the executable's folder) and returns the messages it would have shown.
+// The real program in the given folder (a copy of the executable there, since the program folder
+// is the executable's folder), writing its messages to messages.log instead of showing them.
+void prepareProgram(QProcess& p, const QString& folder, const QStringList& extra = {})
+{
+    if (!QFileInfo::exists(folder + "mocheldesk"))
+        QFile::copy(kProgram, folder + "mocheldesk");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MOCHEL_MESSAGE_LOG", folder + "messages.log");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QString& pair : extra)
+        env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    p.setProcessEnvironment(env);
+    p.setProgram(folder + "mocheldesk");
+}
+
+// Runs the program to its end and returns the messages it would have shown.
 QStringList runProgram(const QString& folder, const QStringList& args = {}, int* exitCode = nullptr,
                        const QString& answers = {})
 {
-    const QString exe = folder + "mocheldesk";
-    if (!QFileInfo::exists(exe))
-        QFile::copy(kProgram, exe);
     const QString log = folder + "messages.log";
     QFile::remove(log);
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MOCHEL_MESSAGE_LOG", log);
-    env.insert("MOCHEL_MESSAGE_ANSWERS", answers);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(exe, args);
+    prepareProgram(p, folder, {"MOCHEL_MESSAGE_ANSWERS=" + answers});
+    p.setArguments(args);
+    p.start();
     if (!p.waitForFinished(20000)) {
         p.kill();
         p.waitForFinished();
@@ -57,27 +65,20 @@ QStringList runProgram(const QString& folder, const QStringList& args = {}, int*
     return lines;
 }
 
-// Starts the real program paused at one point of its start; false when it never got there.
+// Starts the program paused at one point of its start; false when it never got there.
 bool startPaused(QProcess& p, const QString& folder, const QString& point)
 {
-    const QString exe = folder + "mocheldesk";
-    if (!QFileInfo::exists(exe))
-        QFile::copy(kProgram, exe);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MOCHEL_MESSAGE_LOG", folder + "messages.log");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("MOCHEL_STARTUP_PAUSE", point);
-    env.insert("MOCHEL_STARTUP_LOGIN", "ok");   // the template's 管理员 has an empty password
-    p.setProcessEnvironment(env);
-    p.start(exe);
+    // The template's 管理员 has an empty password: 确定 logs in.
+    prepareProgram(p, folder, {"MOCHEL_STARTUP_PAUSE=" + point, "MOCHEL_STARTUP_LOGIN=ok"});
+    p.start();
+    const QByteArray mark = "paused " + point.toUtf8() + '\n';
     QByteArray said;
     QDeadlineTimer deadline(20000);
-    while (!said.contains("paused " + point.toUtf8() + '\n') && !deadline.hasExpired()
-           && p.state() != QProcess::NotRunning) {
+    while (!said.contains(mark) && !deadline.hasExpired() && p.state() != QProcess::NotRunning) {
         p.waitForReadyRead(200);
         said += p.readAllStandardOutput();
     }
-    return said.contains("paused " + point.toUtf8() + '\n');
+    return said.contains(mark);
 }
 } // namespace
 
