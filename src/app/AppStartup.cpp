@@ -5,6 +5,7 @@
 #include "app/TFMainFrm.h"
 #include "calendar/TFMySch.h"
 #include "data/TDM_ADOConn.h"
+#include "phonelink/DeviceLinks.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
@@ -78,6 +79,7 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
     QApplication::setQuitOnLastWindowClosed(false);
     std::unique_ptr<TFMainFrm> mainWindow;
     std::unique_ptr<TFMySch> scheduleWindow;
+    std::unique_ptr<DeviceLinks> deviceLinks;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QPointer<TFLogin> login = new TFLogin(TFLogin::Role::Startup, hasInstallSwitch(args));
@@ -92,6 +94,9 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
         QApplication::processEvents();
         // The schedule window starts hidden; it runs the reminder engine for the whole run.
         scheduleWindow = std::make_unique<TFMySch>();
+        // The device links of the outbox window: the caller-id library and the device start-up.
+        deviceLinks = std::make_unique<DeviceLinks>();
+        deviceLinks->create();
         if (longLivedHook())
             longLivedHook()(mainWindow.get());
         QApplication::processEvents();
@@ -100,6 +105,7 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
         return 1;
     }
     const int code = QApplication::exec();
+    deviceLinks.reset();
     scheduleWindow.reset();
     mainWindow.reset();
     dataModule.reset();
