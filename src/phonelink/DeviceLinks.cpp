@@ -221,7 +221,7 @@ QString DeviceLinks::smsCentre() const
 
 QString DeviceLinks::getRecordPath() const { return loadedSettings().recordPath; }
 
-bool DeviceLinks::dropFirstDigit() const { return loadedSettings().disPreHeader == QLatin1String("是"); }
+bool DeviceLinks::dropFirstDigit() const { return loadedSettings().disPreHeader == QStringLiteral("是"); }
 
 bool DeviceLinks::IsUcs2Hex(const QString& text) { return CallerNumbers::IsUcs2Hex(text); }
 

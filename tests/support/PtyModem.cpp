@@ -153,7 +153,7 @@ void PtyModem::stop()
 void PtyModem::on(const QString& pattern, const QList<QByteArray>& reply, int times, int pauseMs)
 {
     std::lock_guard<std::mutex> g(m_state->lock);
-    m_state->rules.append({QRegularExpression(QStringLiteral("^(?:") + pattern + QStringLiteral(")$"),
+    m_state->rules.prepend({QRegularExpression(QStringLiteral("^(?:") + pattern + QStringLiteral(")$"),
                                               QRegularExpression::CaseInsensitiveOption),
                            reply, times, pauseMs});
 }

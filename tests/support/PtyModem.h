@@ -22,7 +22,8 @@ public:
     QString path() const { return m_path; }
 
     // pattern: a regular expression the whole command must match (case ignored, terminator left
-    // out). Chunks are written with pauseMs between them; times < 0 answers every time.
+    // out). Chunks are written with pauseMs between them; times < 0 answers every time. A rule
+    // added later is tried first, so a test can override what a device script answers.
     void on(const QString& pattern, const QList<QByteArray>& reply, int times = -1, int pauseMs = 0);
     // Echo every command back before the reply, as a modem does after ATE1.
     void setEcho(bool on);
