@@ -22,6 +22,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QThread>
 #include <QTimer>
@@ -666,6 +667,11 @@ void DeviceLinks::stopInit()
 
 void DeviceLinks::DoInitTrd()
 {
+    // The short pause below lets window events run; a start asked for meanwhile is this one.
+    if (m_inDoInit)
+        return;
+    m_inDoInit = true;
+    const auto done = qScopeGuard([this] { m_inDoInit = false; });
     // A start-up still probing ends first, so that it never talks to the ports opened anew.
     stopInit();
     m_phone->close();

@@ -171,6 +171,7 @@ private:
     std::atomic<bool> m_closing{false};
     std::atomic<int> m_initGeneration{0};
     bool m_initRunning = false;
+    bool m_inDoInit = false;
     QThread* m_initThread = nullptr;
     InitTexts m_openTexts;
 
