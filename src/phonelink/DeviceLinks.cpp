@@ -371,16 +371,7 @@ bool DeviceLinks::CheckMobile(const QString& aPort, int aRate)
         && !MessageBox::question(nullptr, QStringLiteral("没有检测到手机，继续吗？")))
         return false;
     pause(t.afterOpenPause);
-    bool ok = false;
-    for (int i = 0; i < 3 && !ok; ++i)
-        ok = CaIsOk();
-    if (ok)
-        addLog(QStringLiteral("正在读取串口") + aPort + QStringLiteral("的sim卡短信中心地址...... +") + smsCentre()
-               + QStringLiteral(" 读取完成！"));
-    else
-        addLog(QStringLiteral("正在读取串口") + aPort
-               + QStringLiteral("的sim卡短信中心地址...错误！请检查数据线驱动安装是否正确，通讯端口和速率设置是否正确。"));
-    return ok;
+    return readSmsCentre(aPort);
 }
 
 bool DeviceLinks::LinkCom()
@@ -422,6 +413,11 @@ bool DeviceLinks::ComInit(const QString& port)
         return false;
     }
     pause(t.afterOpenPause);
+    return readSmsCentre(port);
+}
+
+bool DeviceLinks::readSmsCentre(const QString& port)
+{
     bool ok = false;
     for (int i = 0; i < 3 && !ok; ++i)
         ok = CaIsOk();

@@ -133,6 +133,8 @@ private:
     bool aborted() const;
     void pause(int ms);
     void setStatus(const QString& text);
+    // Up to three reads of the SMS centre, and the log line of the outcome.
+    bool readSmsCentre(const QString& port);
     ComSetup settingsNow() const;
     ComSetup loadedSettings() const;
     QString programFile(const QString& name) const;

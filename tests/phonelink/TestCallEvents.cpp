@@ -2,6 +2,7 @@
 // the windows that get them.
 #include "phonelink/CallEvents.h"
 #include "platform/WindowMessage.h"
+#include "support/MessageCatcher.h"
 #include "support/TestRegistry.h"
 
 #include <QPointer>
@@ -10,20 +11,8 @@
 
 namespace {
 // Windows of the classes the messages look for.
-class MessageWindow : public QWidget {
-public:
-    QList<int> messages;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (const int m = WindowMessage::messageOf(e)) {
-            messages.append(m);
-            return true;
-        }
-        return QWidget::event(e);
-    }
-};
+using MessageWindow = testsupport::MessageCatcher<QWidget>;
+using Sink = testsupport::MessageCatcher<QObject>;
 class TFDialUp : public MessageWindow {
     Q_OBJECT
 };
@@ -32,21 +21,6 @@ class TFOnlyDial : public MessageWindow {
 };
 class TFEditPerson : public MessageWindow {
     Q_OBJECT
-};
-
-class Sink : public QObject {
-public:
-    QList<int> messages;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (const int m = WindowMessage::messageOf(e)) {
-            messages.append(m);
-            return true;
-        }
-        return QObject::event(e);
-    }
 };
 
 class Host : public CallEventHost {

@@ -2,6 +2,7 @@
 // from its own thread reach the right windows, and the program starts without it.
 #include "DeviceRig.h"
 #include "platform/WindowMessage.h"
+#include "support/MessageCatcher.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
@@ -13,20 +14,8 @@
 using namespace testsupport;
 
 namespace {
-class TFDialUp : public QWidget {
+class TFDialUp : public MessageCatcher<QWidget> {
     Q_OBJECT
-public:
-    QList<int> messages;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (const int m = WindowMessage::messageOf(e)) {
-            messages.append(m);
-            return true;
-        }
-        return QWidget::event(e);
-    }
 };
 
 // The test side of the library that the program loaded from the folder.
