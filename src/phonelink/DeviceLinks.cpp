@@ -11,19 +11,17 @@
 #include "phonelink/SmsPdu.h"
 #include "platform/InputBox.h"
 #include "platform/MessageBox.h"
-#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
 #include "platform/Wait.h"
 #include "platform/WindowMessage.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <limits>
@@ -484,10 +482,8 @@ void DeviceLinks::AskSmsCentre()
     if (!DeviceWait::onMainThread())
         return;
     const QString file = programFile(QStringLiteral("defaultcsca.ini"));
-    QString entry;
-    QFile in(file);
-    if (in.open(QIODevice::ReadOnly))
-        entry = TextCodec::decodeLocalText(in.readAll()).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+    const QStringList lines = TextFile::readLines(file);
+    QString entry = lines.isEmpty() ? QString() : lines.first();
     if (!InputBox::getText(nullptr, QStringLiteral("提示"),
                            QStringLiteral("您的手机无法读取短信中心地址，请手工输入，格式例如：") + kCentreExample, &entry))
         return;
@@ -500,8 +496,7 @@ void DeviceLinks::AskSmsCentre()
     }
     if (!isOKMobile(QStringLiteral("AT+CSCA=\"") + entry + QStringLiteral("\",145\r")))
         MessageBox::show(nullptr, QStringLiteral("写短信中心地址出错！"), QStringLiteral("提示"), QMessageBox::NoIcon);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(entry.toUtf8() + "\r\n") < 0 || !out.commit())
+    if (!TextFile::writeLines(file, {entry}, TextFile::Encoding::Local))
         MessageBox::show(nullptr, QStringLiteral("error code:006"), QStringLiteral("提示"), QMessageBox::NoIcon);
 }
 
@@ -974,7 +969,7 @@ void DeviceLinks::CidLogCallback(const char* text)
 {
     if (!text)
         return;
-    const QString copy = TextCodec::decodeLocalText(QByteArray(text));
+    const QString copy = TextFile::decode(QByteArray(text));
     QMutexLocker lock(&g_instanceLock);
     if (DeviceLinks* self = g_instance)
         QMetaObject::invokeMethod(self, [self, copy] { self->addLog(copy); }, Qt::QueuedConnection);
