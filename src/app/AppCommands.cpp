@@ -6,6 +6,7 @@
 #include "app/TFManUserRight.h"
 #include "calendar/CalendarCommands.h"
 #include "customers/CustomerCommands.h"
+#include "phonelink/PhoneLinkCommands.h"
 
 #include <QPointer>
 
@@ -23,4 +24,5 @@ void AppCommands::registerAll()
     });
     CustomerCommands::registerAll();
     CalendarCommands::registerAll();
+    PhoneLinkCommands::registerAll();
 }
