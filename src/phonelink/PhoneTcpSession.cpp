@@ -3,8 +3,10 @@
 #include "phonelink/LinkCipher.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <atomic>
 
 namespace {
@@ -65,19 +67,28 @@ bool PhoneTcpSession::connectTo(const QString& address, int timeoutMs, QString* 
 {
     disconnectFromPhone();
     m_socket = std::make_unique<QTcpSocket>();
-    m_socket->connectToHost(address, port());
+    // The socket's own wait gives up the connection at its first time-out, so the connect runs
+    // in a small event loop of this thread that looks at the time and the abort every step.
     const QDeadlineTimer deadline(timeoutMs);
-    while (m_socket->state() != QAbstractSocket::ConnectedState) {
-        if (m_socket->state() == QAbstractSocket::UnconnectedState || aborted() || deadline.hasExpired()) {
-            const bool timedOut = m_socket->state() != QAbstractSocket::UnconnectedState;
-            if (error)
-                *error = timedOut ? QStringLiteral("连接超时。") : m_socket->errorString();
-            disconnectFromPhone();
-            return false;
-        }
-        m_socket->waitForConnected(int(qMin<qint64>(kStepMs, qMax<qint64>(1, deadline.remainingTime()))));
-    }
-    return true;
+    QEventLoop loop;
+    QTimer step;
+    QObject::connect(m_socket.get(), &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    QObject::connect(m_socket.get(), &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&step, &QTimer::timeout, &loop, [&] {
+        if (aborted() || deadline.hasExpired())
+            loop.quit();
+    });
+    m_socket->connectToHost(address, port());
+    step.start(kStepMs);
+    if (m_socket->state() != QAbstractSocket::ConnectedState && m_socket->state() != QAbstractSocket::UnconnectedState)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        return true;
+    if (error)
+        *error = m_socket->state() == QAbstractSocket::UnconnectedState ? m_socket->errorString()
+                                                                       : QStringLiteral("连接超时。");
+    disconnectFromPhone();
+    return false;
 }
 
 bool PhoneTcpSession::writeLine(const QByteArray& bytes, QString* error)
