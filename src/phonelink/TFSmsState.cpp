@@ -93,6 +93,7 @@ TFSmsState::TFSmsState(QWidget* parent)
     refreshGrid();
     m_links->startDevices();
     LoadSmsCount();
+    stat_rec();   // the estimate with the interval just read
     gChangedSms = false;
     if (m_links->phoneAppHooks().LoadPhoneHistory)
         m_links->phoneAppHooks().LoadPhoneHistory();
