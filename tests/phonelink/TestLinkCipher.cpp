@@ -43,18 +43,23 @@ Q_DECLARE_METATYPE(Op)
 class TestLinkCipher : public QObject {
     Q_OBJECT
 
+private:
+    static void clearStore()
+    {
+        QSettings s = directStore();
+        s.clear();
+        s.sync();
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(directStore().fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + '/'));
     }
 
-    void init()
-    {
-        QSettings s = directStore();
-        s.clear();
-        s.sync();
-    }
+    void init() { clearStore(); }
+    // The tests after these run with the default keys.
+    void cleanupTestCase() { clearStore(); }
 
     void fipsVector()
     {
