@@ -18,10 +18,15 @@ QString whereOf(CarrierFilter filter)
     return {};
 }
 
-// The rows whose key occurs again in a row queued later: every row but the last of its group.
-QString notLastOf(const QString& groupBy)
+// The rows followed by a row queued later with the same number (and, for sameText, the same
+// text): every row of such a group but the last, as grouping by those columns finds them, NULLs
+// equal. Only numbers that occur more than once are looked at, through the number's index.
+QString followedByLaterRow(bool sameText)
 {
-    return QStringLiteral("readySmsId NOT IN (SELECT max(readySmsId) FROM Ready_sms GROUP BY %1)").arg(groupBy);
+    return QStringLiteral("readySmsId IN (SELECT a.readySmsId FROM Ready_sms a WHERE (a.MobileNo IN (SELECT MobileNo "
+                          "FROM Ready_sms GROUP BY MobileNo HAVING count(*) > 1) OR a.MobileNo IS NULL) AND EXISTS "
+                          "(SELECT 1 FROM Ready_sms b WHERE b.MobileNo IS a.MobileNo AND b.readySmsId > a.readySmsId%1))")
+        .arg(sameText ? QStringLiteral(" AND b.SmsInfo IS a.SmsInfo") : QString());
 }
 
 int deleteWhere(QSqlDatabase db, const QString& condition, QString* error)
@@ -88,7 +93,7 @@ std::optional<OutboxRow> OutboxStore::first(CarrierFilter filter, QString* error
 
 int OutboxStore::deleteExactDuplicates(QString* error)
 {
-    return deleteWhere(m_db, notLastOf(QStringLiteral("MobileNo, SmsInfo")), error);
+    return deleteWhere(m_db, followedByLaterRow(true), error);
 }
 
 QSet<qint64> OutboxStore::repeatedIds(QString* error) const
@@ -96,7 +101,7 @@ QSet<qint64> OutboxStore::repeatedIds(QString* error) const
     QSet<qint64> ids;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT readySmsId FROM Ready_sms WHERE ") + notLastOf(QStringLiteral("MobileNo")))) {
+    if (!q.exec(QStringLiteral("SELECT readySmsId FROM Ready_sms WHERE ") + followedByLaterRow(false))) {
         if (error)
             *error = dbMessage(q.lastError());
         return ids;
@@ -106,7 +111,7 @@ QSet<qint64> OutboxStore::repeatedIds(QString* error) const
     return ids;
 }
 
-int OutboxStore::deleteRepeats(QString* error) { return deleteWhere(m_db, notLastOf(QStringLiteral("MobileNo")), error); }
+int OutboxStore::deleteRepeats(QString* error) { return deleteWhere(m_db, followedByLaterRow(false), error); }
 
 QString OutboxStore::deleteIds(const QList<qint64>& ids)
 {
