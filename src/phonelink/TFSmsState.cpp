@@ -167,7 +167,6 @@ void TFSmsState::buildWindow()
     DBGE_wait->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGE_wait->setAlternatingRowColors(true);
     DBGE_wait->verticalHeader()->setDefaultSectionSize(DBGE_wait->fontMetrics().height() + 6);
-    DBGE_wait->horizontalHeader()->setStretchLastSection(true);
     DBGE_wait->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGE_wait, &QTableView::doubleClicked, this, &TFSmsState::N_modiSmsClick);
 
@@ -250,8 +249,8 @@ void TFSmsState::buildWindow()
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
     split->addWidget(right);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
 
     PB_resut = new QProgressBar(this);
@@ -351,7 +350,8 @@ void TFSmsState::buildWindow()
     outer->addLayout(commands);
     outer->addWidget(notice);
     outer->addWidget(SB_result);
-    resize(980, 640);
+    resize(1120, 660);
+    split->setSizes({750, 370});
 }
 
 void TFSmsState::showOutbox()
@@ -450,12 +450,28 @@ void TFSmsState::reopenGrid(int keepRow)
     }
     ADOQry_wait->reopen(std::move(q));
     DBGE_wait->hideColumn(OutboxModel::Id);
+    if (!m_columnsSized) {
+        m_columnsSized = true;
+        QHeaderView* header = DBGE_wait->horizontalHeader();
+        const QFontMetrics fm = DBGE_wait->fontMetrics();
+        const auto width = [&](const char* sample) { return fm.horizontalAdvance(QString::fromUtf8(sample)) + 16; };
+        header->resizeSection(OutboxModel::NodeName, width("华东区客户组"));
+        header->resizeSection(OutboxModel::CustomName, width("欧阳小明"));
+        header->resizeSection(OutboxModel::MobileType, width("类型"));
+        header->resizeSection(OutboxModel::MobileNo, width("13800138000"));
+        header->resizeSection(OutboxModel::CurTime, width("2024-05-06 09:30:00"));
+        header->resizeSection(OutboxModel::WhoSend, width("发送方"));
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(OutboxModel::SmsInfo, QHeaderView::Stretch);
+    }
     if (keepRow >= 0) {
         while (ADOQry_wait->rowCount() <= keepRow && ADOQry_wait->canFetchMore())
             ADOQry_wait->fetchMore();
         const int row = qMin(keepRow, ADOQry_wait->rowCount() - 1);
+        // The current row comes back without being selected: a selection would hide its red.
         if (row >= 0)
-            DBGE_wait->setCurrentIndex(ADOQry_wait->index(row, OutboxModel::NodeName));
+            DBGE_wait->selectionModel()->setCurrentIndex(ADOQry_wait->index(row, OutboxModel::NodeName),
+                                                         QItemSelectionModel::NoUpdate);
     }
 }
 
@@ -863,6 +879,8 @@ bool TFSmsState::messageHandled(const OutboxRow& row, bool sent, int seconds, co
         return false;
     }
     const QModelIndex current = DBGE_wait->currentIndex();
+    // The repeats are counted again too, so that a sent repeat no longer shows red.
+    CountRepeats();
     reopenGrid(current.isValid() ? current.row() : -1);
     PB_resut->setValue(qMin(PB_resut->maximum(), PB_resut->value() + 1));
     stat_rec();

@@ -112,6 +112,7 @@ private:
     QString gWaitText;
     QString m_pauseLine;
     bool m_centred = false;
+    bool m_columnsSized = false;
     QList<OnlinePhone> KM_MobileSelectTmp;
 
     OutboxModel* ADOQry_wait;
