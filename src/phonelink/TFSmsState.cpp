@@ -363,8 +363,17 @@ void TFSmsState::showOutbox()
             area = shell->shellWidget()->frameGeometry();
         else if (QScreen* screen = QGuiApplication::primaryScreen())
             area = screen->availableGeometry();
-        if (area.isValid())
-            move(area.center() - rect().center());
+        if (area.isValid()) {
+            QPoint at = area.center() - rect().center();
+            // A main window smaller than the outbox must not push it off the screen.
+            if (QScreen* screen = QGuiApplication::screenAt(area.center()) ? QGuiApplication::screenAt(area.center())
+                                                                         : QGuiApplication::primaryScreen()) {
+                const QRect free = screen->availableGeometry();
+                at.setX(qBound(free.left(), at.x(), qMax(free.left(), free.right() - width())));
+                at.setY(qBound(free.top(), at.y(), qMax(free.top(), free.bottom() - height())));
+            }
+            move(at);
+        }
     }
     showNormal();
     raise();
