@@ -6,6 +6,7 @@
 #include "customers/TFManContact.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
+#include "support/BenchFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,32 +23,13 @@ constexpr int kChildrenEach = 9;   // 30 + 270 = 300 directories
 constexpr int kCustomers = 100000;
 constexpr int kInMovedDirectory = 10000;
 
-// The template and the location database sit in the program folder of the build, beside the
-// folder of the benchmarks; MOCHEL_PROGRAM_DIR names another.
-QString programDir()
-{
-    const QString env = qEnvironmentVariable("MOCHEL_PROGRAM_DIR");
-    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : env;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDM_ADOConn> dm;
+struct Fixture : BenchFolder {
     qint64 moved = 0;                // holds kInMovedDirectory customers
     qint64 targets[2] = {0, 0};      // two top-level directories it moves between
 
     bool make()
     {
-        const QString from = programDir();
-        if (!QFile::copy(from + "/DezerAVE.emp", dir.filePath("DezerAVE.mdb"))
-            || !QFile::copy(from + "/nowhere.bd", dir.filePath("nowhere.bd"))) {
-            std::fprintf(stderr, "no template database in %s\n", qPrintable(from));
-            return false;
-        }
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-            QFile::setPermissions(dir.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
-        dm = std::make_unique<TDM_ADOConn>(dir.path());
-        if (!dm->DataModuleCreate())
+        if (!open())
             return false;
         QSqlDatabase db = dm->ADOConn();
         db.transaction();

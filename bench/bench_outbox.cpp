@@ -3,8 +3,8 @@
 // occur twice with different texts (drawn red). Each round queues the 5 000 duplicates again
 // outside the timing, then times refreshGrid: the duplicate delete, the repeated numbers, the
 // grid reopened and the estimate.
-#include "data/TDM_ADOConn.h"
 #include "phonelink/TFSmsState.h"
+#include "support/BenchFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,15 +20,7 @@ constexpr int kRows = 50000;
 constexpr int kDuplicates = 5000;
 constexpr int kRepeatedNumbers = 4000;
 
-QString programDir()
-{
-    const QString env = qEnvironmentVariable("MOCHEL_PROGRAM_DIR");
-    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : env;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDM_ADOConn> dm;
+struct Fixture : BenchFolder {
     std::unique_ptr<TFSmsState> window;
 
     static QString number(int i) { return QStringLiteral("139%1").arg(i, 8, 10, QChar('0')); }
@@ -39,13 +31,7 @@ struct Fixture {
 
     bool make()
     {
-        if (!QFile::copy(programDir() + "/DezerAVE.emp", dir.filePath("DezerAVE.mdb"))) {
-            std::fprintf(stderr, "no template database in %s\n", qPrintable(programDir()));
-            return false;
-        }
-        QFile::setPermissions(dir.filePath("DezerAVE.mdb"), QFile::ReadOwner | QFile::WriteOwner);
-        dm = std::make_unique<TDM_ADOConn>(dir.path());
-        if (!dm->DataModuleCreate())
+        if (!open())
             return false;
         window = std::make_unique<TFSmsState>();
         QSqlDatabase db = dm->ADOConn();

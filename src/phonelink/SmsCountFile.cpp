@@ -4,9 +4,7 @@
 #include "platform/Gb2312Xml.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
 const QString kRoot = QStringLiteral("短信群发设置");
@@ -68,7 +66,7 @@ SmsCountFile::ReadResult SmsCountFile::read(const QString& path, SmsCountSetting
         r.readNext();
     if (r.hasError()) {
         if (error)
-            *error = QStringLiteral("%1（第 %2 行，第 %3 列）").arg(r.errorString()).arg(r.lineNumber()).arg(r.columnNumber());
+            *error = Gb2312Xml::errorText(r);
         return ReadResult::NotWellFormed;
     }
     settings = found;
@@ -77,22 +75,8 @@ SmsCountFile::ReadResult SmsCountFile::read(const QString& path, SmsCountSetting
 
 bool SmsCountFile::write(const QString& path, const SmsCountSettings& settings, QString* error)
 {
-    QString xml = Gb2312Xml::declaration();
-    {
-        QXmlStreamWriter w(&xml);
-        w.setAutoFormatting(true);
-        w.writeStartElement(kRoot);
-        w.writeStartElement(kNode);
-        for (const Element& e : kElements)
-            w.writeTextElement(QString::fromUtf8(e.name), Gb2312Xml::withoutForbiddenCharacters(settings.*e.field));
-        w.writeEndElement();
-        w.writeEndElement();
-        w.writeEndDocument();
-    }
-    QSaveFile file(FileFinder::resolve(path));
-    const QByteArray bytes = Gb2312Xml::encode(xml);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    QList<QPair<QString, QString>> elements;
+    for (const Element& e : kElements)
+        elements.append({QString::fromUtf8(e.name), settings.*e.field});
+    return Gb2312Xml::saveFile(path, Gb2312Xml::nodeDocument(kRoot, kNode, elements), error);
 }

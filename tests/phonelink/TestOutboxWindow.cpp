@@ -168,6 +168,12 @@ private slots:
         QCOMPARE(rig.devices.messages.texts(), QStringList{"修改完成！"});
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(sqlScalar("SELECT SmsInfo FROM Ready_sms").toString(), QString("新的短信"));
+
+        // The forms that queue messages meet the same refusal.
+        OutboxRow empty;
+        empty.MobileNo = "13800000002";
+        QCOMPARE(OutboxStore(DM_ADOConn->ADOConn()).queue(empty, "默认"), QString("短信内容不能为空。"));
+        QCOMPARE(OutboxRig::queued(), 1);
     }
 
     void advancedSettings_data()

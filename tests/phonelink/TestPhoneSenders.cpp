@@ -69,6 +69,16 @@ void wifi(OutboxRig& rig, const QStringList& names, Phones* phones)
     links->setPhoneAppHooks(hooks);
 }
 
+// The Bluetooth phone kind and one message to send.
+void bluetooth(OutboxRig& rig)
+{
+    PortSettings s;
+    s.mobileType = QStringLiteral("安卓蓝牙");
+    rig.devices.set(s);
+    OutboxRig::queue("13800138000", "你好");
+    rig.open();
+}
+
 // Answers the phone choice when it shows (looked for every few milliseconds, since the hello
 // waits before it run their own event loops).
 void onPhoneChoice(OutboxRig& rig, std::function<void(QDialog*)> act)
@@ -377,11 +387,7 @@ private slots:
         QFETCH(int, reply);
         QFETCH(bool, frameSent);
         OutboxRig rig;
-        PortSettings s;
-        s.mobileType = QStringLiteral("安卓蓝牙");
-        rig.devices.set(s);
-        OutboxRig::queue("13800138000", "你好");
-        rig.open();
+        bluetooth(rig);
         DeviceLinks* links = &rig.window->links();
         auto frames = std::make_shared<QStringList>();
         DeviceLinks::PhoneAppHooks hooks;
@@ -418,11 +424,7 @@ private slots:
     void noBluetoothLink()
     {
         OutboxRig rig;
-        PortSettings s;
-        s.mobileType = QStringLiteral("安卓蓝牙");
-        rig.devices.set(s);
-        OutboxRig::queue("13800138000", "你好");
-        rig.open();
+        bluetooth(rig);
         rig.button("BB_DealSms")->click();
         QVERIFY(!rig.running());
         QCOMPARE(rig.log().mid(rig.log().size() - 2),
