@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSqlError>
 #include <QScrollBar>
@@ -725,23 +726,27 @@ void TFSmsState::BB_DealSmsClick()
 
 void TFSmsState::StartWifiBatch(const SmsSenderThread::Settings& settings)
 {
+    // The start stays off until the sender runs or the start gives up, also while the user
+    // picks the phones: a pause or timed start must not begin a second batch meanwhile.
     m_starting = true;
     BB_DealSms->setEnabled(false);
+    const auto idle = qScopeGuard([this] {
+        m_starting = false;
+        if (!m_sender)
+            setRunning(false);
+    });
     KM_MobileSelectTmp.clear();
     const DeviceLinks::PhoneAppHooks hooks = m_links->phoneAppHooks();
-    const DeviceTimings t = DeviceTimings::current();
-    {
+    if (hooks.HandToMobile) {
+        const DeviceTimings t = DeviceTimings::current();
         BusyCursor busy;
-        if (hooks.HandToMobile)
-            hooks.HandToMobile();
-        else
-            CommandRegistry::run(QStringLiteral("HandToMobile"), this,
-                                 {{QStringLiteral("caption"), QStringLiteral("手机Wi-Fi连接")}});
+        hooks.HandToMobile();
         Wait::pause(t.helloFirstWait);
         Wait::until([&] { return hooks.helloAnswers && hooks.helloAnswers() > 0; }, t.helloPoll, t.helloMoreWait);
+    } else {
+        CommandRegistry::run(QStringLiteral("HandToMobile"), this,
+                             {{QStringLiteral("caption"), QStringLiteral("手机Wi-Fi连接")}});
     }
-    m_starting = false;
-    setRunning(false);
     {
         OnlinePhones& online = m_links->kMT_OnlineMobile();
         QMutexLocker guard(&online.lock());
@@ -812,7 +817,6 @@ void TFSmsState::StartPause()
     addLog(QStringLiteral("暂停%1分钟后开始发送（开始时间").arg(minutes) + LocaleFormats::formatDateTime(Clock::now())
            + QStringLiteral("）"));
     gWaitMin = 0;
-    gWaitText = M_result->toPlainText();
     tmrWaitMin->start(DeviceTimings::current().pauseTick);
     recountMainWindow();
 }

@@ -109,8 +109,7 @@ private:
     bool m_addFlag = false;
     bool gChangedSms = false;
     int gWaitMin = 0;
-    QString gWaitText;
-    QString m_pauseLine;
+    QString m_pauseLine;   // the log's last line while a pause counts its minutes
     bool m_centred = false;
     bool m_columnsSized = false;
     QList<OnlinePhone> KM_MobileSelectTmp;
