@@ -88,6 +88,12 @@ signals:
 private:
     void scheduleNextTick();
     void reloadOrDefer();
+    // One reminder replaced: the loaded events lose the removed ones and gain the added one, so
+    // a single change does not read every event again.
+    void replaceLoaded(const QString& kind, const QString& key, const PlannerEvent* added);
+    bool inLoadedRange(const PlannerEvent& event) const;
+    void removeLoadedAt(int index);
+    void insertLoaded(const PlannerEvent& event);
     bool fail(const QString& text);
 
     PlannerStore m_store;
