@@ -56,7 +56,8 @@ std::optional<QVariantMap> CustomerStore::load(qint64 customId, QString* error) 
     return row;
 }
 
-QString CustomerStore::save(qint64 customId, const QVariantMap& values, const CustomerSideRows& side, qint64* savedId)
+QString CustomerStore::save(qint64 customId, const QVariantMap& values, const CustomerSideRows& side, qint64* savedId,
+                            const std::function<void(qint64)>& alongside)
 {
     SqlTransaction tx(m_db);
     if (!tx.isOpen())
@@ -114,6 +115,8 @@ QString CustomerStore::save(qint64 customId, const QVariantMap& values, const Cu
                  v))
             return dbMessage(q.lastError());
     }
+    if (alongside)
+        alongside(id);
     if (!tx.commit())
         return dbMessage(m_db);
     if (savedId)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 // A query over customers or company names with its bound values, handed to the list dialogs.
@@ -41,7 +42,11 @@ public:
 
     // Inserts (customId -1) or updates the row with `values` and hands the side rows over, all in
     // one transaction: nothing is written unless everything is. savedId receives the row's id.
-    QString save(qint64 customId, const QVariantMap& values, const CustomerSideRows& side, qint64* savedId);
+    // `alongside`, when given, runs inside the same transaction once the row and its side rows are
+    // written, with the row's id; what it writes in a unit of its own (a savepoint) may fail
+    // without stopping the save.
+    QString save(qint64 customId, const QVariantMap& values, const CustomerSideRows& side, qint64* savedId,
+                 const std::function<void(qint64)>& alongside = {});
 
     enum class Duplicate { Mobile, Telephone, Name, Email };
     // Customers whose mobile number or telephone contains the text, or whose name or e-mail

@@ -2,6 +2,7 @@
 
 #include "calendar/LunarCalendar.h"
 #include "calendar/OptionalDateEdit.h"
+#include "calendar/ReminderEngine.h"
 #include "calendar/ReminderRules.h"
 #include "calendar/TFCnCal.h"
 #include "calendar/TFMySch.h"
@@ -1439,8 +1440,11 @@ bool TFEditPerson::saveCustomer(bool silent)
     if (!m_record->editing()) {
         // Only a reminder that failed at the last save is still to be made.
         if (m_birthChanged && FCustomId >= 0) {
-            if (!renewBirthdayReminder())
+            const QString reminderError = renewBirthdayReminder(FCustomId, m_customName);
+            if (!reminderError.isEmpty()) {
+                MessageBox::warning(this, QStringLiteral("提醒保存出错：\n") + reminderError);
                 return false;
+            }
             m_birthChanged = false;
         }
         MessageBox::information(this, QStringLiteral("保存完成。"));
@@ -1488,29 +1492,40 @@ bool TFEditPerson::saveCustomer(bool silent)
     if (m_telChanged && !tel.trimmed().isEmpty())
         side.landlineForms = FieldAssist::landlineForms(tel, m_record->text(QStringLiteral("userDefField3")));
 
+    // The row, its side rows and the birthday reminder are one transaction. A reminder the planner
+    // refuses is undone alone: the row is saved, the planner's reason is said, and the next save
+    // makes the reminder.
+    const QString name = m_record->text(QStringLiteral("CustomName"));
+    bool reminderTried = false;
+    QString reminderError;
     qint64 savedId = -1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = m_store.save(m_record->isNew() ? -1 : FCustomId, m_record->valuesToWrite(), side, &savedId);
+    const QString error = m_store.save(m_record->isNew() ? -1 : FCustomId, m_record->valuesToWrite(), side, &savedId,
+                                       [&](qint64 id) {
+                                           if (!m_birthChanged)
+                                               return;
+                                           reminderTried = true;
+                                           reminderError = renewBirthdayReminder(id, name);
+                                       });
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) {
+        if (reminderTried && reminderError.isEmpty() && FMySch)
+            FMySch->engine()->reload();   // the reminder went with the row: the views drop it again
         MessageBox::error(this, QStringLiteral("无法保存人员信息。\n\r\n\r") + error);
         m_record->edit();
         return false;
     }
     m_record->written(savedId);
     FCustomId = savedId;
-    m_customName = m_record->text(QStringLiteral("CustomName"));
+    m_customName = name;
     m_state = kEdit;
     m_result = 1;
     m_telChanged = m_mobileChanged = false;
-
-    // The row is saved; a reminder that fails now is said by the planner and made at the next save.
-    bool reminded = true;
-    if (m_birthChanged) {
-        reminded = renewBirthdayReminder();
-        if (reminded)
-            m_birthChanged = false;
-    }
+    const bool reminded = reminderError.isEmpty();
+    if (reminderTried && reminded)
+        m_birthChanged = false;
+    if (!reminded)
+        MessageBox::warning(this, QStringLiteral("提醒保存出错：\n") + reminderError);
     tellOwner();
     if (!silent && reminded)
         MessageBox::information(this, QStringLiteral("保存完成！"));
@@ -1523,22 +1538,21 @@ bool TFEditPerson::saveCustomer(bool silent)
     return reminded;
 }
 
-bool TFEditPerson::renewBirthdayReminder()
+QString TFEditPerson::renewBirthdayReminder(qint64 customId, const QString& name)
 {
     const BirthdayReminderCall call =
-        BirthdayReminder::make(m_customName, m_record->text(QStringLiteral("userDefField5")),
+        BirthdayReminder::make(name, m_record->text(QStringLiteral("userDefField5")),
                                m_record->date(QStringLiteral("CustomBirth")), m_record->text(QStringLiteral("userDefField4")),
                                Clock::today());
-    if (!call.valid) {
-        MessageBox::warning(this, QStringLiteral("提醒保存出错：\n该生日不在农历的换算范围内，无法设置农历生日提醒。"));
-        return false;
-    }
-    if (!FMySch) {
-        MessageBox::warning(this, QStringLiteral("提醒保存出错：\n日程窗口没有打开。"));
-        return false;
-    }
-    return FMySch->DoMyEvent(QStringLiteral("2"), QString::number(FCustomId), call.description, call.note, call.hzDate,
-                             call.beginTime, call.endTime, call.enabled, call.leadDays);
+    if (!call.valid)
+        return QStringLiteral("该生日不在农历的换算范围内，无法设置农历生日提醒。");
+    if (!FMySch)
+        return QStringLiteral("日程窗口没有打开。");
+    ReminderEngine* engine = FMySch->engine();
+    if (!engine->DoMyEvent(QStringLiteral("2"), QString::number(customId), call.description, call.note, call.hzDate,
+                           call.beginTime, call.endTime, call.enabled, call.leadDays))
+        return engine->lastError();
+    return {};
 }
 
 void TFEditPerson::tellOwner()
@@ -1546,7 +1560,8 @@ void TFEditPerson::tellOwner()
     QObject* owner = parentWidget();
     if (!owner)
         return;
-    const QByteArray cls = QByteArray(owner->metaObject()->className()).toUpper();
+    QByteArray cls = QByteArray(owner->metaObject()->className()).toUpper();
+    cls = cls.mid(cls.lastIndexOf(':') + 1);   // the class's own name, without its namespace
     if (cls != "TFMANPERSON" && cls != "TFSEARCHPERSON")
         return;
     QMetaObject::invokeMethod(owner, "setAddCustomId", Q_ARG(qint64, FCustomId));

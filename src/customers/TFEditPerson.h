@@ -160,7 +160,8 @@ private:
 
     // The save's steps.
     void appendPickLists();
-    bool renewBirthdayReminder();
+    // Replaces the customer's birthday reminder; the reason when the planner refused, else empty.
+    QString renewBirthdayReminder(qint64 customId, const QString& name);
     void tellOwner();
     bool closeQuery();
     QString userName() const;

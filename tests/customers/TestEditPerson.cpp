@@ -6,6 +6,7 @@
 #include "calendar/ReminderEngine.h"
 #include "calendar/TFMySch.h"
 #include "common/CommandRegistry.h"
+#include "common/ShellWindow.h"
 #include "customers/CustomerCommands.h"
 #include "customers/CustomerRecord.h"
 #include "customers/DefaultAreaFile.h"
@@ -157,6 +158,37 @@ void click(QWidget* root, const char* name)
 }
 } // namespace
 
+namespace ownertest {
+// Stands for the customer search the editor was opened from.
+class TFSearchPerson : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void setAddCustomId(qint64 id) { ids << id; }
+    Q_INVOKABLE void SetNodeChanged() { ++nodeChanges; }
+    QList<qint64> ids;
+    int nodeChanges = 0;
+};
+
+// Stands for the main window: the user's name and the counters.
+class Shell : public ShellWindow {
+public:
+    QWidget* shellWidget() override { return nullptr; }
+    QString getUserName() const override { return QStringLiteral("业务员小王"); }
+    bool getDefaultClass(int&, QString&) const override { return false; }
+    void setIsNeedSave(bool on) override { calls << (on ? "setIsNeedSave(true)" : "setIsNeedSave(false)"); }
+    bool locked() const override { return false; }
+    void setStatusText(const QString&) override {}
+    void setWaitSmsCount(int) override {}
+    void StatTotal() override { calls << "StatTotal"; }
+    void statTodayTel() override { calls << "statTodayTel"; }
+    void statCustom() override { calls << "statCustom"; }
+    void statHis() override { calls << "statHis"; }
+    void StatAlreadySms() override { calls << "StatAlreadySms"; }
+    void DoIncOutCall() override { calls << "DoIncOutCall"; }
+    QStringList calls;
+};
+} // namespace ownertest
+
 class TestEditPerson : public QObject {
     Q_OBJECT
 private slots:
@@ -179,6 +211,7 @@ private slots:
     void lowerPageRemembered();
     void twoEditorsKeepTheirCustomer();
     void birthAlarmDefault();
+    void tellsItsListAndCounters();
 
     void mobileNumber_data();
     void mobileNumber();
@@ -651,6 +684,33 @@ void TestEditPerson::birthAlarmDefault()
     click(e, "bb_exit");
     QVERIFY(m_messages->texts().isEmpty());
     QVERIFY(column(id, "userDefField5").isNull());
+}
+
+void TestEditPerson::tellsItsListAndCounters()
+{
+    ownertest::Shell shell;
+    ownertest::TFSearchPerson search;
+    auto* e = new TFEditPerson(&search);
+    m_editors << e;
+    e->newCustomer(1, "客户");
+    QCOMPARE(e->ADOQry()->text("CustomWork"), QStringLiteral("业务员小王"));
+    shown(e);
+    auto* box = child<DirectoryDropDown>(e, "E_className");
+    box->showPopup();
+    QTest::mouseClick(box->treeView()->viewport(), Qt::LeftButton, {},
+                      box->treeView()->visualItemRect(box->treeView()->itemOf(2)).center());
+    QVERIFY(!DM_ADOConn->customChanged());
+    click(e, "BB_save");
+    QCOMPARE(search.ids, QList<qint64>{e->currentCustomId()});
+    QCOMPARE(search.nodeChanges, 1);
+    QCOMPARE(shell.calls, (QStringList{"statCustom", "StatTotal", "setIsNeedSave(true)"}));
+    QVERIFY(DM_ADOConn->customChanged());
+    // Saved again without a directory change: the list hears of the id only.
+    typeAndLeave(e, "DBE_name", "钱七");
+    click(e, "BB_save");
+    QCOMPARE(search.ids.size(), 2);
+    QCOMPARE(search.nodeChanges, 1);
+    delete e;
 }
 
 // ---------------------------------------------------------------------------------------------
