@@ -1119,10 +1119,11 @@ void TFEditPerson::btnCnCalClick()
 {
     setNormalStyle();
     const QDate birth = m_record->date(QStringLiteral("CustomBirth"));
-    TFCnCal calendar(this);
-    calendar.setNowDate(birth.isValid() ? birth : Clock::today());
-    calendar.setDateReceiver(this);
-    calendar.exec();
+    // The calendar frees itself when it closes.
+    QPointer<TFCnCal> calendar = new TFCnCal(this);
+    calendar->setNowDate(birth.isValid() ? birth : Clock::today());
+    calendar->setDateReceiver(this);
+    calendar->exec();
 }
 
 void TFEditPerson::setArea(const QString& sTelCode)
@@ -1282,8 +1283,8 @@ void TFEditPerson::showBelongNames()
 void TFEditPerson::lblCustomTypeClick()
 {
     setNormalStyle();
-    TFManType types(this);
-    if (types.exec() != QDialog::Accepted)
+    QPointer<TFManType> types = new TFManType(this);
+    if (types->exec() != QDialog::Accepted)
         return;
     if (m_record->isOpen())
         m_record->edit();
@@ -1293,13 +1294,14 @@ void TFEditPerson::lblCustomTypeClick()
 void TFEditPerson::sb_whoSaleClick()
 {
     setNormalStyle();
-    TFSaleList list(this);
-    if (list.exec() != QDialog::Accepted)
+    QPointer<TFSaleList> list = new TFSaleList(this);
+    if (list->exec() != QDialog::Accepted)
         return;
     const QSignalBlocker block(cxDBCB_whoSale);
     const QString current = cxDBCB_whoSale->currentText();
     cxDBCB_whoSale->clear();
-    cxDBCB_whoSale->addItems(SaleNameFile::names(list.filePath()));
+    cxDBCB_whoSale->addItems(
+        SaleNameFile::names(FileFinder::resolve(DM_ADOConn->getApplicationPath(), SaleNameFile::fileName())));
     cxDBCB_whoSale->setCurrentIndex(cxDBCB_whoSale->findText(current));
     cxDBCB_whoSale->setEditText(current);
 }
@@ -1309,8 +1311,8 @@ void TFEditPerson::btnMyFieldSetupClick()
     const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (onTop)
         setNormalStyle();
-    TFMyDefSetup setup(this);
-    const bool saved = setup.exec() == QDialog::Accepted;
+    QPointer<TFMyDefSetup> setup = new TFMyDefSetup(this);
+    const bool saved = setup->exec() == QDialog::Accepted;
     if (onTop) {
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
         show();

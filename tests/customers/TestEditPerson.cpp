@@ -13,6 +13,7 @@
 #include "customers/DirectoryDropDown.h"
 #include "customers/DirectoryTreeView.h"
 #include "customers/TFEditPerson.h"
+#include "customers/TFRepeatList.h"
 #include "data/PickList.h"
 #include "platform/Clock.h"
 #include "support/ProgramFolder.h"
@@ -226,6 +227,10 @@ private slots:
     void similarCompanies();
     void directoriesAndFurtherDirectories();
     void enterAndMemo();
+    void listDialogs_data();
+    void listDialogs();
+    void listDialogsReload();
+    void newRowAfterChanges();
 
     void openersByName();
 
@@ -611,6 +616,14 @@ void TestEditPerson::rightToSeeNumbers()
     m_messages->texts();
     click(e, "BB_save");
     QCOMPARE(column(id, "mobileNo").toString(), QStringLiteral("13900001111"));
+    // The duplicate list keeps the numbers out of sight as well.
+    TFRepeatList list;
+    QVERIFY(list.setSql(CustomerStore::duplicates(CustomerStore::Duplicate::Mobile, "139000")));
+    QCOMPARE(list.grid()->model()->rowCount(), 1);
+    for (int c = 0; c < list.grid()->model()->columnCount(); ++c) {
+        const QString title = TFRepeatList::columnTitle(c);
+        QCOMPARE(list.grid()->isColumnHidden(c), title == QStringLiteral("手机号码") || title == QStringLiteral("联系电话"));
+    }
 }
 
 void TestEditPerson::closeQuestion_data()
@@ -1009,6 +1022,89 @@ void TestEditPerson::enterAndMemo()
     memo->insertPlainText(QString(4100, QChar(u'字')));
     QCOMPARE(memo->toPlainText().size(), 4000);
     QCOMPARE(e->ADOQry()->text("customMemo").size(), 4000);
+}
+
+void TestEditPerson::listDialogs_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("职务") << 0 << "lblPosition" << "编辑职务列表";
+    QTest::newRow("部门") << 0 << "lblPart" << "编辑部门列表";
+    QTest::newRow("客户类型") << 0 << "lblCustomType" << "维护客户类型";
+    QTest::newRow("其它目录") << 0 << "btnBelong" << "选择隶属目录";
+    QTest::newRow("设置默认地区") << 0 << "N_setDefaultArea" << "默认地区设置";
+    QTest::newRow("行业类型") << 1 << "lblTradeType" << "行业类型列表";
+    QTest::newRow("归属业务员") << 1 << "sb_whoSale" << "业务员姓名列表";
+    QTest::newRow("万年历") << 1 << "btnCnCal" << "万年历";
+    QTest::newRow("自定义字段设置") << 3 << "btnMyFieldSetup" << "自定义字段设置";
+}
+
+void TestEditPerson::listDialogs()
+{
+    QFETCH(int, page);
+    QFETCH(QString, control);
+    QFETCH(QString, title);
+    TFEditPerson* e = shown(editNew());
+    child<QTabWidget>(e, "PC_editPerson")->setCurrentIndex(page);
+    ModalWatch dialogs;
+    const QByteArray name = control.toLatin1();
+    if (auto* label = e->findChild<QLabel*>(control)) {
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(6, label->height() / 2));
+    } else if (auto* action = e->findChild<QAction*>(control)) {
+        action->trigger();
+    } else {
+        click(e, name.constData());
+    }
+    QCOMPARE(dialogs.titles, QStringList{title});
+}
+
+void TestEditPerson::listDialogsReload()
+{
+    TFEditPerson* e = shown(editNew());
+    child<QTabWidget>(e, "PC_editPerson")->setCurrentIndex(1);
+    {
+        ModalWatch saleList([](QDialog* d) {
+            auto* memo = d->findChild<QPlainTextEdit*>("Memo1");
+            memo->setPlainText(QStringLiteral("小王\n小李"));
+            d->findChild<QPushButton*>("BB_save")->click();
+        });
+        click(e, "sb_whoSale");
+    }
+    auto* sales = child<QComboBox>(e, "cxDBCB_whoSale");
+    QCOMPARE(sales->count(), 2);
+    QCOMPARE(sales->itemText(1), QStringLiteral("小李"));
+    QCOMPARE(sales->currentText(), QStringLiteral("管理员"));   // the record's value stays
+    {
+        ModalWatch calendar([](QDialog* d) {
+            d->findChild<OptionalDateEdit*>("cxDE_Birth")->setDateOrEmpty(QDate(1988, 8, 8));
+            d->findChild<QPushButton*>("btnReturn")->click();
+        });
+        click(e, "btnCnCal");
+    }
+    QCOMPARE(e->ADOQry()->date("CustomBirth"), QDate(1988, 8, 8));
+    QCOMPARE(child<QComboBox>(e, "cbbHzYear")->currentText(), QStringLiteral("1988"));
+}
+
+void TestEditPerson::newRowAfterChanges()
+{
+    const qint64 id = addFull({{"nodeId", 1}, {"CustomName", "张三"}});
+    TFEditPerson* e = shown(editExisting(id));
+    typeAndLeave(e, "DBE_name", "张三丰");
+    m_messages->answer(QMessageBox::Cancel);
+    e->newCustomer(1, "客户");
+    QCOMPARE(m_messages->texts(), QStringList{"客户资料已经被修改，保存后继续？"});
+    QCOMPARE(e->state(), QStringLiteral("EDIT"));
+    QCOMPARE(e->ADOQry()->text("CustomName"), QStringLiteral("张三丰"));
+
+    m_messages->answer(QMessageBox::Ok);
+    e->newCustomer(1, "客户");
+    QCOMPARE(m_messages->texts(), (QStringList{"客户资料已经被修改，保存后继续？", kSaved}));
+    QCOMPARE(column(id, "CustomName").toString(), QStringLiteral("张三丰"));
+    QCOMPARE(e->state(), QStringLiteral("ADD"));
+    QCOMPARE(e->currentCustomId(), -1);
+    QCOMPARE(child<QLineEdit>(e, "DBE_name")->text(), QString());
+    QCOMPARE(e->result(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
