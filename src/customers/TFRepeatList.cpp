@@ -86,7 +86,6 @@ TFRepeatList::TFRepeatList(QWidget* parent) : QDialog(parent), m_store(DM_ADOCon
     DBGE_list->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGE_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGE_list->verticalHeader()->hide();
-    DBGE_list->horizontalHeader()->setDefaultSectionSize(96);
     // Numbers stay out of sight for a user who may not see them, here as in every customer list.
     const bool hideNumbers = Rights::withheld(QStringLiteral("L14"));
     for (int c = 0; c < kColumnCount; ++c) {
@@ -134,14 +133,21 @@ bool TFRepeatList::reload(qint64 select)
     int selectRow = 0;
     while (q.next()) {
         QList<QStandardItem*> items;
-        for (int c = 0; c < kColumnCount; ++c)
-            items << new QStandardItem(fields[c] < 0 ? QString() : shownText(q.value(fields[c]), kColumns[c].shown));
+        for (int c = 0; c < kColumnCount; ++c) {
+            auto* item = new QStandardItem(fields[c] < 0 ? QString() : shownText(q.value(fields[c]), kColumns[c].shown));
+            item->setToolTip(item->text());
+            items << item;
+        }
         const qint64 id = q.value(idField).toLongLong();
         items.first()->setData(id, IdRole);
         if (id == select)
             selectRow = m_model->rowCount();
         m_model->appendRow(items);
     }
+    // Columns as wide as what they hold, up to a limit; a longer text shows whole in its tip.
+    DBGE_list->resizeColumnsToContents();
+    for (int c = 0; c < kColumnCount; ++c)
+        DBGE_list->setColumnWidth(c, std::clamp(DBGE_list->columnWidth(c), 60, 260));
     if (m_model->rowCount() > 0)
         DBGE_list->selectRow(selectRow);
     return true;
