@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include "support/BenchProgramFolder.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -23,12 +25,6 @@
 namespace {
 constexpr int kCustomers = 100000;
 constexpr int kBirthdays = 10000;
-
-QString programDir()
-{
-    const QString env = qEnvironmentVariable("MOCHEL_PROGRAM_DIR");
-    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : env;
-}
 
 QString mobileOf(int i) { return QStringLiteral("138%1").arg(i, 8, 10, QChar('0')); }
 
@@ -40,15 +36,8 @@ struct Fixture {
     bool make()
     {
         Clock::setFixed(QDateTime(QDate(2025, 1, 2), QTime(10, 0)));
-        const QString from = programDir();
-        if (!QFile::copy(from + "/DezerAVE.emp", dir.filePath("DezerAVE.mdb"))
-            || !QFile::copy(from + "/nowhere.bd", dir.filePath("nowhere.bd"))
-            || !QFile::copy(from + "/city.xml", dir.filePath("city.xml"))) {
-            std::fprintf(stderr, "no template database in %s\n", qPrintable(from));
+        if (!makeBenchProgramFolder(dir, {QStringLiteral("nowhere.bd"), QStringLiteral("city.xml")}))
             return false;
-        }
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-            QFile::setPermissions(dir.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
         dm = std::make_unique<TDM_ADOConn>(dir.path());
         if (!dm->DataModuleCreate())
             return false;
