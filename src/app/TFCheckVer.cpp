@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
+#include "updater/DownloadProgressBar.h"
 #include "updater/NetworkPresence.h"
 #include "updater/UpdateConfigFile.h"
 #include "updater/UpdateDownload.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QUrl>
@@ -40,11 +40,7 @@ TFCheckVer::TFCheckVer(QWidget* parent) : QDialog(parent)
                                           QStringLiteral("所有方式的升级安装或者完全安装，原数据库的数据都不变。")}
                                   .join(QChar('\n')));
     layout->addWidget(UpdtMessage, 1);
-    PB_Down = new QProgressBar(this);
-    PB_Down->setObjectName(QStringLiteral("PB_Down"));
-    PB_Down->setRange(0, 1000);
-    PB_Down->setValue(0);
-    PB_Down->setTextVisible(false);
+    PB_Down = new DownloadProgressBar(this);
     layout->addWidget(PB_Down);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -68,12 +64,7 @@ TFCheckVer::TFCheckVer(QWidget* parent) : QDialog(parent)
     NetHTTPClient1->setObjectName(QStringLiteral("NetHTTPClient1"));
     NetHTTPClient2 = new UpdateDownload(this);
     NetHTTPClient2->setObjectName(QStringLiteral("NetHTTPClient2"));
-    connect(NetHTTPClient1, &UpdateDownload::progress, this, [this](qint64 done, qint64 total) {
-        if (total > 0) {
-            PB_Down->setRange(0, 1000);
-            PB_Down->setValue(int(qMin<qint64>(1000, done * 1000 / total)));
-        }
-    });
+    connect(NetHTTPClient1, &UpdateDownload::progress, PB_Down, &DownloadProgressBar::showProgress);
     resize(520, 360);
 }
 

@@ -6,8 +6,8 @@
 #include <QDialog>
 
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
+class DownloadProgressBar;
 class UpdateDownload;
 
 class TFCheckVer : public QDialog {
@@ -31,7 +31,7 @@ private:
     QPlainTextEdit* UpdtMessage;
     QPushButton* btnBegin;
     QPushButton* btnStop;
-    QProgressBar* PB_Down;
+    DownloadProgressBar* PB_Down;
     QPlainTextEdit* Memo1;
     UpdateDownload* NetHTTPClient1;
     UpdateDownload* NetHTTPClient2;

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
+#include "updater/DownloadProgressBar.h"
 #include "updater/PackageMoves.h"
 #include "updater/UpdateConfigFile.h"
 #include "updater/UpdateDownload.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -51,11 +51,7 @@ TFUpdateForm::TFUpdateForm(const QString& updaterFolder, QWidget* parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     layout->addWidget(Memo1, 1);
-    PB_Down = new QProgressBar(this);
-    PB_Down->setObjectName(QStringLiteral("PB_Down"));
-    PB_Down->setRange(0, 1000);
-    PB_Down->setValue(0);
-    PB_Down->setTextVisible(false);
+    PB_Down = new DownloadProgressBar(this);
     layout->addWidget(PB_Down);
     auto* row = new QHBoxLayout;
     auto button = [this, row](QPushButton*& b, const char* name, const QString& text) {
@@ -78,7 +74,7 @@ TFUpdateForm::TFUpdateForm(const QString& updaterFolder, QWidget* parent)
     auto download = [this](const char* name) {
         auto* d = new UpdateDownload(this);
         d->setObjectName(QLatin1String(name));
-        connect(d, &UpdateDownload::progress, this, &TFUpdateForm::showProgress);
+        connect(d, &UpdateDownload::progress, PB_Down, &DownloadProgressBar::showProgress);
         return d;
     };
     HTTPGetFile = download("HTTPGetFile");
@@ -145,16 +141,6 @@ void TFUpdateForm::startDownload(UpdateDownload* download, const QString& name, 
 {
     PB_Down->setValue(0);
     download->getToFile(QUrl(m_httpPath + name), m_folder + name, cap);
-}
-
-void TFUpdateForm::showProgress(qint64 done, qint64 total)
-{
-    if (total > 0) {
-        PB_Down->setRange(0, 1000);
-        PB_Down->setValue(int(qMin<qint64>(1000, done * 1000 / total)));
-    } else {
-        PB_Down->setRange(0, 0);   // the server gave no length: a busy bar
-    }
 }
 
 bool TFUpdateForm::downloadOk(UpdateDownload* download)
@@ -233,7 +219,7 @@ void TFUpdateForm::install()
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     const auto progress = [this, &sinceEvents](qint64 done, qint64 total) {
-        showProgress(done, total);
+        PB_Down->showProgress(done, total);
         if (sinceEvents.elapsed() >= 50) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             sinceEvents.restart();

@@ -7,8 +7,8 @@
 #include <QWidget>
 
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
+class DownloadProgressBar;
 class UpdateDownload;
 
 class TFUpdateForm : public QWidget {
@@ -32,7 +32,6 @@ private:
     void FormCreate();
     void restorePending();
     void startDownload(UpdateDownload* download, const QString& name, qint64 cap);
-    void showProgress(qint64 done, qint64 total);
     // false: the download failed, and the user has been told unless they stopped it.
     bool downloadOk(UpdateDownload* download);
     void HTTPGetFileDoneFile();
@@ -46,7 +45,7 @@ private:
     void append(const QString& line);
 
     QPlainTextEdit* Memo1;
-    QProgressBar* PB_Down;
+    DownloadProgressBar* PB_Down;
     QPushButton* btnBegin;
     QPushButton* btnStop;
     QPushButton* btnClose;

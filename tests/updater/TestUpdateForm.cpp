@@ -18,18 +18,6 @@
 
 namespace {
 enum class Signed { Good, None, Tampered, OtherKey, NoKeySet };
-
-// The program of version 4.6 as a package: a replaced program, a replaced and a new file in a
-// sub-folder, and a new updater.
-QByteArray newVersion()
-{
-    return PackageMaker()
-        .file("mocheldesk", "new program", 0755)
-        .file("help/index.html", "new help")
-        .file("help/new/guide.txt", "a new folder")
-        .file("update/patchwell", "new updater", 0755)
-        .bytes();
-}
 } // namespace
 
 class TestUpdateForm : public QObject {
@@ -80,7 +68,7 @@ private slots:
 
     void installsAndListsTheFiles()
     {
-        const QByteArray package = newVersion();
+        const QByteArray package = newVersionPackage();
         f->publish(package, f->sign(package), "4.6 版本：\r\n新增客户导入");
         const ShownMessage done = open();
         QCOMPARE(done.text, QStringLiteral("升级完成。"));
@@ -110,7 +98,7 @@ private slots:
         QTest::addColumn<int>("signature");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("reason");   // the memo's last line
-        const QByteArray good = newVersion();
+        const QByteArray good = newVersionPackage();
         const QString badSignature = QStringLiteral("升级包签名无效，没有安装。");
         const QString failed = QStringLiteral("升级失败！");
         QByteArray tampered = good;
@@ -149,7 +137,7 @@ private slots:
         QFETCH(QString, reason);
         QVERIFY(!package.isEmpty());
         UpdateLimits::current().unpackedBytes = 8 << 20;
-        QByteArray sig = f->sign(signature == int(Signed::Tampered) ? newVersion() : package);
+        QByteArray sig = f->sign(signature == int(Signed::Tampered) ? newVersionPackage() : package);
         if (signature == int(Signed::None))
             sig.clear();
         if (signature == int(Signed::OtherKey)) {
@@ -178,7 +166,7 @@ private slots:
 
     void waitsForTheMainProgram()
     {
-        const QByteArray package = newVersion();
+        const QByteArray package = newVersionPackage();
         f->publish(package, f->sign(package));
         const auto before = treeState(f->folder.path());
         auto mainProgram = std::make_unique<SingleInstance>();
@@ -200,7 +188,7 @@ private slots:
     // The install holds the lock through the moves, so the program cannot start half-way.
     void holdsTheLockDuringTheMoves()
     {
-        const QByteArray package = newVersion();
+        const QByteArray package = newVersionPackage();
         f->publish(package, f->sign(package));
         QList<bool> heldDuringMoves;
         PackageMoves::setMoveHook([&](int) {
@@ -223,7 +211,7 @@ private slots:
     void failedMoveRestoresTheOldFolder()
     {
         QFETCH(int, failingMove);
-        const QByteArray package = newVersion();
+        const QByteArray package = newVersionPackage();
         f->publish(package, f->sign(package));
         const auto before = treeState(f->folder.path(), true);
         PackageMoves::setMoveHook([failingMove](int move) { return move != failingMove; });
@@ -238,7 +226,7 @@ private slots:
 
     void cutDownloadLeavesNoPackage()
     {
-        const QByteArray package = newVersion();
+        const QByteArray package = newVersionPackage();
         f->publish(package, f->sign(package));
         f->server.set("/deskupdate/update.data", {200, package, -1, package.size() / 2});
         QCOMPARE(open().text, QStringLiteral("文件不存在或者没有正常连接到网络！"));
@@ -251,7 +239,7 @@ private slots:
     void stalledDownloadTimesOut()
     {
         UpdateLimits::current().stallMs = 300;
-        const QByteArray package = newVersion();
+        const QByteArray package = newVersionPackage();
         f->publish(package, f->sign(package));
         f->server.set("/deskupdate/update.data", {200, package, 100, -1});
         QCOMPARE(open().text, QStringLiteral("文件不存在或者没有正常连接到网络！"));
@@ -282,7 +270,7 @@ private slots:
 
     void stopDuringTheHistory()
     {
-        const QByteArray package = newVersion();
+        const QByteArray package = newVersionPackage();
         f->publish(package, f->sign(package));
         f->server.set("/deskupdate/history.txt", {200, QByteArray(1000, 'h'), 10, -1});
         form = std::make_unique<TFUpdateForm>(f->updateDir());

@@ -16,16 +16,6 @@
 namespace {
 const QString kSignupdate = QStringLiteral(MOCHEL_TOOLS_DIR "/signupdate");
 
-QByteArray newVersion()
-{
-    return PackageMaker()
-        .file("mocheldesk", "new program", 0755)
-        .file("help/index.html", "new help")
-        .file("help/new/guide.txt", "a new folder")
-        .file("update/patchwell", "new updater", 0755)
-        .bytes();
-}
-
 QStringList loggedMessages(const QString& log)
 {
     QStringList texts;
@@ -91,7 +81,7 @@ private slots:
         QCOMPARE(readAll(secret), key);
 
         const QString packageFile = keys.filePath("update.data");
-        const QByteArray package = newVersion();
+        const QByteArray package = newVersionPackage();
         QVERIFY(writeAll(packageFile, package));
         signupdate({"sign", secret, packageFile}, &code);
         QCOMPARE(code, 0);
@@ -112,7 +102,7 @@ private slots:
 
     void killedDuringTheMovesIsRestoredAtTheNextStart()
     {
-        const QByteArray package = newVersion();
+        const QByteArray package = newVersionPackage();
         f->publish(package, f->sign(package));
         const auto before = treeState(f->folder.path());
         const QByteArray updater = readAll(f->updateDir() + "patchwell");

@@ -79,6 +79,16 @@ QByteArray PackageMaker::bytes() const
     return readAll(dir.filePath(QStringLiteral("package.zip")));
 }
 
+QByteArray newVersionPackage()
+{
+    return PackageMaker()
+        .file("mocheldesk", "new program", 0755)
+        .file("help/index.html", "new help")
+        .file("help/new/guide.txt", "a new folder")
+        .file("update/patchwell", "new updater", 0755)
+        .bytes();
+}
+
 QByteArray readAll(const QString& file)
 {
     QFile f(file);

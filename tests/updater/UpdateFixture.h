@@ -32,6 +32,10 @@ private:
     std::list<Entry> m_entries;
 };
 
+// Version 4.6 as a package: a replaced program, a replaced and a new file in a new sub-folder,
+// and a new updater; the moves go in this order.
+QByteArray newVersionPackage();
+
 // Every file, folder and link below root with its content and mode; update/ left out when asked.
 QMap<QString, QByteArray> treeState(const QString& root, bool withUpdateFolder = false);
 QByteArray readAll(const QString& file);
