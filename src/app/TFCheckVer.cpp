@@ -4,7 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
-#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
 #include "updater/DownloadProgressBar.h"
 #include "updater/NetworkPresence.h"
 #include "updater/UpdateConfigFile.h"
@@ -168,7 +168,7 @@ void TFCheckVer::check()
     NetHTTPClient2->get(QUrl(base + QStringLiteral("history.txt")), UpdateLimits::current().historyBytes);
     if (!requestOk(NetHTTPClient2) || DoCancel)
         return;
-    Memo1->setPlainText(TextCodec::decodeLocalText(NetHTTPClient2->body()));
+    Memo1->setPlainText(TextFile::decode(NetHTTPClient2->body()));
     const QString history = Memo1->toPlainText();
 
     if (!MessageBox::question(this, QStringLiteral("服务器有最新版本程序，下载并安装吗？\n\n") + history)) {

@@ -1,7 +1,7 @@
 #include "updater/TFUpdateForm.h"
 
 #include "platform/MessageBox.h"
-#include "platform/TextCodec.h"
+#include "platform/TextFile.h"
 #include "updater/DownloadProgressBar.h"
 #include "updater/PackageMoves.h"
 #include "updater/UpdateConfigFile.h"
@@ -160,7 +160,7 @@ void TFUpdateForm::HTTPGetFileDoneFile()
         return;
     QFile history(HTTPGetFile->fileName());
     if (history.open(QIODevice::ReadOnly))
-        Memo1->setPlainText(TextCodec::decodeLocalText(history.readAll()));
+        Memo1->setPlainText(TextFile::decode(history.readAll()));
     startDownload(HTTPGetData, QStringLiteral("update.data"), UpdateLimits::current().packageBytes);
 }
 

@@ -220,6 +220,8 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("4.6 版本说明\r\n新增客户导入");
         QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "4.6 版本说明\r\n新增客户导入");
         QTest::newRow("GB18030") << TextCodec::toGb18030(QStringLiteral("4.6 版本说明\r\n新增客户导入"));
+        const QString utf16 = QStringLiteral("\uFEFF4.6 版本说明\r\n新增客户导入");
+        QTest::newRow("UTF-16 with BOM") << QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
     }
     void historyEncodings()
     {
@@ -283,6 +285,23 @@ private slots:
         QCOMPARE(MessageBox::takeShownTexts(), QStringList());
         QVERIFY(!QFileInfo::exists(f->folder.file("localver.ini")));
         QCOMPARE(f->server.requests("/deskupdate/history.txt"), 0);
+    }
+
+    // Closing the dialog while it waits stops the request and closes once the check has unwound.
+    void closingDuringTheRequest()
+    {
+        f->server.set("/deskupdate/ver.ini", {200, verIni("4.6"), 3, -1});
+        dialog = std::make_unique<TFCheckVer>();
+        dialog->show();
+        QTimer::singleShot(200, dialog.get(), [this] {
+            QVERIFY(dialog->checking());
+            dialog->reject();
+            QVERIFY(dialog->isVisible());   // not while the check is still on its way out
+        });
+        dialog->findChild<QPushButton*>("btnBegin")->click();
+        QVERIFY(dialog->isHidden());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(MessageBox::takeShownTexts(), QStringList());
     }
 
     void noNetwork()
