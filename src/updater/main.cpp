@@ -1,12 +1,11 @@
 // patchwell: the updater of mocheldesk. It takes no command line.
 #include "platform/MessageBox.h"
+#include "platform/QtTranslations.h"
 #include "updater/PackageMoves.h"
 #include "updater/TFUpdateForm.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <chrono>
 #include <thread>
 
@@ -39,9 +38,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("升级程序"));
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    QtTranslations::installChinese();
     // Tests run the real updater and read its messages from this file instead of boxes.
     const QString messageLog = qEnvironmentVariable("MOCHEL_MESSAGE_LOG");
     if (!messageLog.isEmpty())
