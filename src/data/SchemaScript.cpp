@@ -1,7 +1,6 @@
 #include "data/SchemaScript.h"
 
-#include "data/DbMessage.h"
-#include "data/SqlError.h"
+#include "data/SqlRun.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -75,14 +74,10 @@ void SchemaScript::makeMissingObjects(QSqlDatabase db, const QStringList& missin
                                            , QRegularExpression::CaseInsensitiveOption
                                                  | QRegularExpression::DotMatchesEverythingOption);
     for (const QString& statement : missing) {
-        QSqlQuery q(db);
-        if (!q.exec(statement))
-            throw SqlError(dbMessage(q.lastError()));
+        runOrThrow(db, statement);
         if (search.match(statement).hasMatch()) {
             const QString name = pattern.match(withoutLeadingComments(statement)).captured(1);
-            QSqlQuery fill(db);
-            if (!fill.exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(name)))
-                throw SqlError(dbMessage(fill.lastError()));
+            runOrThrow(db, QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(name));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "data/SchemaScript.h"
 #include "data/SharedFunctions.h"
 #include "data/SqlError.h"
+#include "data/SqlRun.h"
 #include "data/SqlTransaction.h"
 #include "data/TDM_ADOConn.h"
 #include "data/TableRebuild.h"
@@ -82,26 +83,17 @@ QString SchemaUpgrade::dbInfo(const QString& column) const
 
 QString SchemaUpgrade::dbVersion() const { return dbInfo(QStringLiteral("DBVersion")); }
 
-QSqlQuery SchemaUpgrade::exec(const QString& sql, const QVariantList& values)
-{
-    QSqlQuery q(m_db);
-    if (values.isEmpty()) {
-        if (!q.exec(sql))
-            throw SqlError(dbMessage(q.lastError()));
-        return q;
-    }
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw SqlError(dbMessage(q.lastError()));
-    return q;
-}
+QSqlQuery SchemaUpgrade::exec(const QString& sql, const QVariantList& values) { return runOrThrow(m_db, sql, values); }
 
 void SchemaUpgrade::deleteLayoutFiles(const QStringList& files) const
 {
     for (const QString& name : files)
         QFile::remove(m_dm.getApplicationPath() + name);
+}
+
+void SchemaUpgrade::addColumn(const QString& table, const QString& jetDeclaration)
+{
+    exec(JetDdl::addColumn(table, jetDeclaration));
 }
 
 bool SchemaUpgrade::mayChange()
@@ -274,11 +266,11 @@ void SchemaUpgrade::step3_1to3_2()
                                        QStringLiteral("realDef1 real"), QStringLiteral("realDef2 real"),
                                        QStringLiteral("intDef integer")},
                                       JetDdl::numbered(QStringLiteral("StrDef"), 1, 3, v255)}))
-            exec(JetDdl::addColumn(QStringLiteral("S_CustomInfo"), c));
+            addColumn(QStringLiteral("S_CustomInfo"), c);
         for (const QString& c : join({{QStringLiteral("CompanyAddress varchar(255)"), QStringLiteral("CompanyTel varchar(255)"),
                                        QStringLiteral("CompanyFax varchar(255)")},
                                       JetDdl::numbered(QStringLiteral("StrDef"), 1, 3, v255)}))
-            exec(JetDdl::addColumn(QStringLiteral("S_CompanyName"), c));
+            addColumn(QStringLiteral("S_CompanyName"), c);
     });
 }
 
@@ -288,7 +280,7 @@ void SchemaUpgrade::rightsFlagStep()
         return;
     runStep({QStringLiteral("rights"), {}, QStringLiteral("升级数据库出错。"), true, {}, {}}, [&] {
         for (const QString& c : JetDdl::numbered(QStringLiteral("L"), 1, 30, QStringLiteral("YESNO")))
-            exec(JetDdl::addColumn(QStringLiteral("S_User"), c));
+            addColumn(QStringLiteral("S_User"), c);
         exec(QStringLiteral("update s_DBInfo set UserDefField3 = 'yes'"));
     });
 }
@@ -374,7 +366,7 @@ void SchemaUpgrade::callRecordFlagStep()
     runStep({QStringLiteral("call-record"), {}, QStringLiteral("升级数据库出错。"), true, {}, {}}, [&] {
         for (const QString& c : join({JetDdl::numbered(QStringLiteral("userDefField"), 6, 9, QStringLiteral("varchar(255)")),
                                       {QStringLiteral("userDefField10 dateTime")}}))
-            exec(JetDdl::addColumn(QStringLiteral("S_TelRecord"), c));
+            addColumn(QStringLiteral("S_TelRecord"), c);
         exec(QStringLiteral("update s_DBInfo set UserDefField5 = 'yes'"));
     });
 }
@@ -458,7 +450,7 @@ void SchemaUpgrade::step3_2to3_3()
              QStringLiteral("IsShow YesNO")},
             JetDdl::numbered(QStringLiteral("userDefField"), 1, 3, v255)})));
         for (const QString& c : JetDdl::numbered(QStringLiteral("MyField"), 1, 12, v255))
-            exec(JetDdl::addColumn(QStringLiteral("S_CustomInfo"), c));
+            addColumn(QStringLiteral("S_CustomInfo"), c);
         fill(QStringLiteral("添加资源出错:v3.3。"),
              [&] { exec(QStringLiteral("insert into Resources(ResourceID,Description) values(1,'Admin')")); });
         // Nine caption rows: MyField10 to MyField12 have fixed uses and no caption.
@@ -527,7 +519,7 @@ void SchemaUpgrade::step3_3to3_4()
                 for (const char* c : {"RemainCount integer", "SupplyMoney real", "RemainMoney real", "CnBirthYear SmallInt",
                                       "CnBirthMonth SmallInt", "CnBirthDay SmallInt", "MyInt1 integer", "MyInt2 integer",
                                       "MyInt3 integer"})
-                    exec(JetDdl::addColumn(QStringLiteral("S_CustomInfo"), QString::fromLatin1(c)));
+                    addColumn(QStringLiteral("S_CustomInfo"), QString::fromLatin1(c));
             });
 }
 
@@ -535,7 +527,7 @@ void SchemaUpgrade::step3_4to3_5()
 {
     runStep({QStringLiteral("3.4-3.5"), QStringLiteral("3.5"), QStringLiteral("升级数据库出错3.5。"), true, {}, {}}, [&] {
         for (const QString& c : JetDdl::numbered(QStringLiteral("StrDef"), 1, 3, QStringLiteral("varchar(255)")))
-            exec(JetDdl::addColumn(QStringLiteral("Temp_Ready_sms"), c));
+            addColumn(QStringLiteral("Temp_Ready_sms"), c);
     });
 }
 
@@ -558,14 +550,14 @@ void SchemaUpgrade::step3_5to3_6()
                                        QStringLiteral("IncPoint real")},
                                       JetDdl::numbered(QStringLiteral("mrefDef"), 1, 3, QStringLiteral("real")),
                                       JetDdl::numbered(QStringLiteral("mintDef"), 1, 3, QStringLiteral("integer"))}))
-            exec(JetDdl::addColumn(QStringLiteral("S_SaleMaster"), c));
+            addColumn(QStringLiteral("S_SaleMaster"), c);
         for (const QString& c : join({JetDdl::numbered(QStringLiteral("srefDef"), 1, 3, QStringLiteral("real")),
                                       JetDdl::numbered(QStringLiteral("sintDef"), 1, 3, QStringLiteral("integer"))}))
-            exec(JetDdl::addColumn(QStringLiteral("S_SaleSlave"), c));
+            addColumn(QStringLiteral("S_SaleSlave"), c);
         for (const QString& c : join({{QStringLiteral("LastEmailDate dateTime"), QStringLiteral("LastSmsDate dateTime"),
                                        QStringLiteral("LastTraceDate dateTime"), QStringLiteral("LastSaleDate dateTime")},
                                       JetDdl::numbered(QStringLiteral("LastDefDate"), 1, 3, QStringLiteral("dateTime"))}))
-            exec(JetDdl::addColumn(QStringLiteral("S_CustomInfo"), c));
+            addColumn(QStringLiteral("S_CustomInfo"), c);
 
         // Cost prices, then the profit and the fees of each sale; without the costs the rest waits.
         if (!fill(QStringLiteral("更新商品库成本单价出错。"), [&] {
@@ -611,7 +603,7 @@ void SchemaUpgrade::step3_6to3_7()
                 for (const char* c : {"cardPass varchar(100)", "County varchar(50)", "MyDbField1 varchar(50)",
                                       "MyDbField2 varchar(50)", "MyDbField3 varchar(255)", "MyDbField4 varchar(255)",
                                       "MyDbField5 varchar(255)"})
-                    exec(JetDdl::addColumn(QStringLiteral("S_CustomInfo"), QString::fromLatin1(c)));
+                    addColumn(QStringLiteral("S_CustomInfo"), QString::fromLatin1(c));
             });
 }
 
@@ -619,7 +611,7 @@ void SchemaUpgrade::step3_7to3_8()
 {
     runStep({QStringLiteral("3.7-3.8"), QStringLiteral("3.8"), QStringLiteral("升级数据库出错3.8。"), true,
              {kLayoutGoods}, {}},
-            [&] { exec(JetDdl::addColumn(QStringLiteral("S_GoodsLib"), QStringLiteral("LastSaleDate dateTime"))); });
+            [&] { addColumn(QStringLiteral("S_GoodsLib"), QStringLiteral("LastSaleDate dateTime")); });
 }
 
 void SchemaUpgrade::step3_8to3_9()
@@ -627,12 +619,12 @@ void SchemaUpgrade::step3_8to3_9()
     runStep({QStringLiteral("3.8-3.9"), QStringLiteral("3.9"), QStringLiteral("升级数据库出错3.9。"), true, {},
              {kLayoutGoods, kLayoutCustomers}},
             [&] {
-        exec(JetDdl::addColumn(QStringLiteral("S_CustomInfo"), QStringLiteral("CUSTOMNATION varchar(200)")));
-        exec(JetDdl::addColumn(QStringLiteral("S_CustomInfo"), QStringLiteral("CUSTOMREGION varchar(200)")));
-        exec(JetDdl::addColumn(QStringLiteral("S_GoodsLib"), QStringLiteral("GOODSPY varchar(100)")));
+        addColumn(QStringLiteral("S_CustomInfo"), QStringLiteral("CUSTOMNATION varchar(200)"));
+        addColumn(QStringLiteral("S_CustomInfo"), QStringLiteral("CUSTOMREGION varchar(200)"));
+        addColumn(QStringLiteral("S_GoodsLib"), QStringLiteral("GOODSPY varchar(100)"));
         for (const char* c : {"RECIEVEMONEY Float", "NOTRECIEVEMONEY Float", "RECIEVEFLAG SmallInt",
                               "CONTRACTNO varchar(255)", "SELFDEF1 varchar(255)"})
-            exec(JetDdl::addColumn(QStringLiteral("S_SaleMaster"), QString::fromLatin1(c)));
+            addColumn(QStringLiteral("S_SaleMaster"), QString::fromLatin1(c));
         exec(JetDdl::createTable(QStringLiteral("S_RECIEVELIST"),
                                  {QStringLiteral("RECIEVELISTID counter(1,1) primary key"), QStringLiteral("SaleNo Varchar(20)"),
                                   QStringLiteral("RECIEVEDATE datetime"), QStringLiteral("RECIEVEMONEY float"),
@@ -677,8 +669,8 @@ void SchemaUpgrade::step3_8to3_9()
 void SchemaUpgrade::step3_9to4_0()
 {
     runStep({QStringLiteral("3.9-4.0"), QStringLiteral("4.0"), QStringLiteral("升级数据库出错4.0。"), true, {}, {}}, [&] {
-        exec(JetDdl::addColumn(QStringLiteral("S_GoodsType"), QStringLiteral("PARENTID integer")));
-        exec(JetDdl::addColumn(QStringLiteral("S_USER"), QStringLiteral("GETMAXREC integer")));
+        addColumn(QStringLiteral("S_GoodsType"), QStringLiteral("PARENTID integer"));
+        addColumn(QStringLiteral("S_USER"), QStringLiteral("GETMAXREC integer"));
         exec(JetDdl::createTable(QStringLiteral("S_MONEYLOG2"),
                                  {QStringLiteral("MONEYLOGID counter(1,1) primary key"), QStringLiteral("LOGTIME datetime"),
                                   QStringLiteral("LOGFLAG INTEGER"), QStringLiteral("CUSTOMID INTEGER"),
@@ -690,8 +682,8 @@ void SchemaUpgrade::step3_9to4_0()
                                  {QStringLiteral("BUYPAYLISTID counter(1,1) primary key"), QStringLiteral("BUYNO varchar(20)"),
                                   QStringLiteral("BUYPAYDATE datetime"), QStringLiteral("BUYPAYMONEY float"),
                                   QStringLiteral("BUYPAYMEMO varchar(255)"), QStringLiteral("BUYPAYDEF1 varchar(255)")}));
-        exec(JetDdl::addColumn(QStringLiteral("S_BuyMaster"), QStringLiteral("NOTPAY Float")));
-        exec(JetDdl::addColumn(QStringLiteral("S_BuyMaster"), QStringLiteral("PAYMONEY Float")));
+        addColumn(QStringLiteral("S_BuyMaster"), QStringLiteral("NOTPAY Float"));
+        addColumn(QStringLiteral("S_BuyMaster"), QStringLiteral("PAYMONEY Float"));
 
         fill(QStringLiteral("1009:"), [&] {
             exec(QStringLiteral("update S_CustomInfo set AlarmContent = '充值扣款' where AlarmContent = "

@@ -67,6 +67,7 @@ private:
               QMessageBox::Icon icon = QMessageBox::Critical);
     bool mayChange();
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    void addColumn(const QString& table, const QString& jetDeclaration);
     QString dbVersion() const;
     QString dbInfo(const QString& column) const;
     void deleteLayoutFiles(const QStringList& files) const;

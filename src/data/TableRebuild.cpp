@@ -1,24 +1,13 @@
 #include "data/TableRebuild.h"
 
-#include "data/DbMessage.h"
 #include "data/SqlError.h"
+#include "data/SqlRun.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
 namespace {
-QSqlQuery run(QSqlDatabase db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw SqlError(dbMessage(q.lastError()));
-    return q;
-}
-
 QString quoted(const QString& name)
 {
     return QChar('"') + QString(name).replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
@@ -141,7 +130,7 @@ QString TableRebuild::replaceDefinitions(const QString& createText, const QList<
 
 void TableRebuild::alterColumns(QSqlDatabase db, const QString& table, const QList<Change>& changes)
 {
-    QSqlQuery master = run(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
+    QSqlQuery master = runOrThrow(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
                                               "COLLATE NOCASE"),
                            {table});
     if (!master.next())
@@ -154,7 +143,7 @@ void TableRebuild::alterColumns(QSqlDatabase db, const QString& table, const QLi
 
     QStringList remade;   // indexes and triggers, as they were written
     {
-        QSqlQuery q = run(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+        QSqlQuery q = runOrThrow(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
                                              "AND tbl_name = ? AND sql IS NOT NULL ORDER BY type, rowid"),
                           {name});
         while (q.next())
@@ -170,7 +159,7 @@ void TableRebuild::alterColumns(QSqlDatabase db, const QString& table, const QLi
     QStringList columns, copied;
     bool integerKey = false;
     {
-        QSqlQuery q = run(db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), {name});
+        QSqlQuery q = runOrThrow(db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), {name});
         int keys = 0;
         while (q.next()) {
             const QString column = q.value(0).toString();
@@ -201,22 +190,22 @@ void TableRebuild::alterColumns(QSqlDatabase db, const QString& table, const QLi
         if (q.exec(QStringLiteral("PRAGMA legacy_alter_table")) && q.next())
             legacy = q.value(0);
     }
-    run(db, QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    runOrThrow(db, QStringLiteral("PRAGMA legacy_alter_table = ON"));
     try {
-        run(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(name), quoted(aside)));
+        runOrThrow(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(name), quoted(aside)));
     } catch (...) {
-        run(db, QStringLiteral("PRAGMA legacy_alter_table = %1").arg(legacy.toInt()));
+        runOrThrow(db, QStringLiteral("PRAGMA legacy_alter_table = %1").arg(legacy.toInt()));
         throw;
     }
-    run(db, QStringLiteral("PRAGMA legacy_alter_table = %1").arg(legacy.toInt()));
-    run(db, newText);
-    run(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+    runOrThrow(db, QStringLiteral("PRAGMA legacy_alter_table = %1").arg(legacy.toInt()));
+    runOrThrow(db, newText);
+    runOrThrow(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
                 .arg(quoted(name), columns.join(QStringLiteral(", ")), copied.join(QStringLiteral(", ")), quoted(aside)));
-    run(db, QStringLiteral("DROP TABLE %1").arg(quoted(aside)));
+    runOrThrow(db, QStringLiteral("DROP TABLE %1").arg(quoted(aside)));
     for (const QString& sql : remade)
-        run(db, sql);
+        runOrThrow(db, sql);
     if (!sequence.isNull()) {
-        run(db, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {name});
-        run(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {name, sequence});
+        runOrThrow(db, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {name});
+        runOrThrow(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {name, sequence});
     }
 }
