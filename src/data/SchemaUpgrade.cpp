@@ -469,12 +469,17 @@ void SchemaUpgrade::step3_2to3_3()
 // come along once, in the step that creates Events; the old file stays where it is.
 void SchemaUpgrade::importPlannerFile()
 {
-    const QString file = m_dm.getApplicationPath() + QStringLiteral("Data/Events.db");
+    // A folder brought from Windows may spell either name in any case.
     QString found;
-    const QDir data(m_dm.getApplicationPath() + QStringLiteral("Data"));
-    for (const QString& name : data.entryList(QDir::Files))
-        if (name.compare(QLatin1String("Events.db"), Qt::CaseInsensitive) == 0)
-            found = data.filePath(name);
+    const QDir program(m_dm.getApplicationPath());
+    for (const QString& folder : program.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (folder.compare(QLatin1String("Data"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QDir data(program.filePath(folder));
+        for (const QString& name : data.entryList(QDir::Files))
+            if (name.compare(QLatin1String("Events.db"), Qt::CaseInsensitive) == 0)
+                found = data.filePath(name);
+    }
     if (found.isEmpty())
         return;
     ParadoxTable table;
