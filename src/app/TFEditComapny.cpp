@@ -34,6 +34,7 @@ TFEditComapny::TFEditComapny(QWidget* parent) : QDialog(parent)
     edit(CompanyRemark, "CompanyRemark", QStringLiteral("备注"));
     BB_Save = new QPushButton(QStringLiteral("保存(&S)"), this);
     BB_Save->setObjectName(QStringLiteral("BB_Save"));
+    BB_Save->setDefault(true);
     BB_exit = new QPushButton(QStringLiteral("关闭(&X)"), this);
     BB_exit->setObjectName(QStringLiteral("BB_exit"));
     connect(BB_Save, &QPushButton::clicked, this, &TFEditComapny::BB_SaveClick);
@@ -80,7 +81,7 @@ void TFEditComapny::BB_SaveClick()
         q.addBindValue(e->text());
     if (m_rowId >= 0)
         q.addBindValue(m_rowId);
-    if (!q.exec() || !tx.commit()) {
+    if (!tx.isOpen() || !q.exec() || !tx.commit()) {
         MessageBox::error(this, QStringLiteral("无法保存。\n\r\n\r保存出错。"));
         return;
     }

@@ -175,6 +175,15 @@ void TFLogin::showEvent(QShowEvent* e)
     fillRemembered();
 }
 
+void TFLogin::setInputsEnabled(bool enabled)
+{
+    // The two boxes go with the others: a click on them while the key store answers would be
+    // overwritten by what it answers, or forgotten when the change flags are cleared after it.
+    for (QWidget* w : {static_cast<QWidget*>(DBLCB_user), static_cast<QWidget*>(Epass), static_cast<QWidget*>(cbAutoRun),
+                       static_cast<QWidget*>(cbAutoLog), static_cast<QWidget*>(BB_OK)})
+        w->setEnabled(enabled);
+}
+
 void TFLogin::fillRemembered()
 {
     const Registry key = Registry::programKey();
@@ -189,15 +198,11 @@ void TFLogin::fillRemembered()
     QTimer::singleShot(kKeyStoreWaitMs, this, [this] {
         if (!m_filling)
             return;
-        for (QWidget* w : {static_cast<QWidget*>(DBLCB_user), static_cast<QWidget*>(Epass),
-                           static_cast<QWidget*>(BB_OK)})
-            w->setEnabled(true);
+        setInputsEnabled(true);
         Epass->setFocus();
         finishFill();
     });
-    for (QWidget* w : {static_cast<QWidget*>(DBLCB_user), static_cast<QWidget*>(Epass),
-                       static_cast<QWidget*>(BB_OK)})
-        w->setEnabled(false);
+    setInputsEnabled(false);
     ProtectedStore::read(
         kInfo1,
         [this, userId](bool ok, const QString& password, const QString&) {
@@ -208,9 +213,7 @@ void TFLogin::fillRemembered()
                 selectUser(userId);
                 cbAutoLog->setChecked(true);
             }
-            for (QWidget* w : {static_cast<QWidget*>(DBLCB_user), static_cast<QWidget*>(Epass),
-                               static_cast<QWidget*>(BB_OK)})
-                w->setEnabled(true);
+            setInputsEnabled(true);
             Epass->setFocus();
             finishFill();
         },
@@ -348,20 +351,20 @@ void TFLogin::BB_OKClick()
 
 void TFLogin::saveAutoStart()
 {
-    QString error, second;
-    const bool mochelRemoved = AutoStart::remove(kMochel, &error);
-    const bool startRemoved = AutoStart::remove(kStartCrm, &second);
-    if (mochelRemoved)
-        error = second;
-    const bool removed = mochelRemoved && startRemoved;
+    // The older entry goes whichever way the box is set; one that stays would still start the
+    // program at the next log-on.
+    QString oldError;
+    const bool oldRemoved = AutoStart::remove(kMochel, &oldError);
+    QString error;
+    AutoStart::remove(kStartCrm, &error);
     if (cbAutoRun->isChecked()) {
         if (!AutoStart::write(kStartCrm, autoStartCommand(), &error))
-            MessageBox::warning(this, error);
+            MessageBox::warning(this, QStringLiteral("无法设置开机自动运行：") + error);
     } else if (AutoStart::exists(kStartCrm)) {
         MessageBox::warning(this, QStringLiteral("您需要右键以管理员身份运行系统才能取消开机自动运行。"));
-    } else if (!removed) {
-        MessageBox::warning(this, error);
     }
+    if (!oldRemoved)
+        MessageBox::warning(this, QStringLiteral("无法删除旧的开机自动运行项 %1：%2").arg(AutoStart::entryFile(kMochel), oldError));
 }
 
 void TFLogin::saveRemembered(const QString& typedPassword, const QString& userId)

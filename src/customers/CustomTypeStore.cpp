@@ -43,12 +43,17 @@ QVector<CustomTypeRecord> CustomTypeStore::list(QString* error) const
     return out;
 }
 
-std::optional<CustomTypeRecord> CustomTypeStore::load(qint64 typeId) const
+std::optional<CustomTypeRecord> CustomTypeStore::load(qint64 typeId, QString* error) const
 {
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("select * from S_CustomType where TypeId = ?"));
     q.addBindValue(typeId);
-    if (!q.exec() || !q.next())
+    if (!q.exec()) {
+        if (error)
+            *error = dbMessage(q.lastError());
+        return std::nullopt;
+    }
+    if (!q.next())
         return std::nullopt;
     return fromQuery(q);
 }
@@ -73,6 +78,8 @@ QString CustomTypeStore::save(QVector<CustomTypeRecord*> records)
             q.addBindValue(r.typeId);
         if (!q.exec())
             return dbMessage(q.lastError());
+        if (r.typeId >= 0 && q.numRowsAffected() == 0)
+            return goneText();
         if (r.typeId < 0)
             newIds[i] = q.lastInsertId().toLongLong();
     }

@@ -1,5 +1,6 @@
 #include "customers/DefaultAreaFile.h"
 
+#include "platform/FileFinder.h"
 #include "platform/Gb2312Xml.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@ const Element kElements[] = {
 DefaultAreaFile::ReadResult DefaultAreaFile::read(const QString& path, DefaultArea& area, QString* error)
 {
     area = DefaultArea();
-    QFile file(path);
+    QFile file(FileFinder::resolve(path));
     if (!file.open(QIODevice::ReadOnly))
         return ReadResult::Missing;
     QXmlStreamReader r(Gb2312Xml::decode(file.readAll()));
@@ -79,7 +80,7 @@ bool DefaultAreaFile::write(const QString& path, const DefaultArea& area, QStrin
         w.writeEndElement();
         w.writeEndDocument();
     }
-    QSaveFile file(path);
+    QSaveFile file(FileFinder::resolve(path));
     const QByteArray bytes = Gb2312Xml::encode(xml);
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!ok && error)

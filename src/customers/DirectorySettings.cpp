@@ -1,10 +1,11 @@
 #include "customers/DirectorySettings.h"
 
+#include "platform/FileFinder.h"
 #include "platform/IniFile.h"
+#include "platform/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 const QString kSection = QStringLiteral("DIRSEC");
@@ -17,8 +18,8 @@ DirectorySettings::DirectorySettings(QString folder) : m_folder(std::move(folder
         m_folder += QChar('/');
 }
 
-QString DirectorySettings::dirSetupFile() const { return m_folder + QStringLiteral("DIRSETUP.ini"); }
-QString DirectorySettings::nodeIdFile() const { return m_folder + QStringLiteral("nodeid.ini"); }
+QString DirectorySettings::dirSetupFile() const { return FileFinder::resolve(m_folder + QStringLiteral("DIRSETUP.ini")); }
+QString DirectorySettings::nodeIdFile() const { return FileFinder::resolve(m_folder + QStringLiteral("nodeid.ini")); }
 
 bool DirectorySettings::sortByName() const { return IniFile(dirSetupFile()).readBool(kSection, kKey, false); }
 
@@ -26,10 +27,7 @@ bool DirectorySettings::setSortByName(bool sorted) { return IniFile(dirSetupFile
 
 std::optional<qint64> DirectorySettings::defaultClassId() const
 {
-    QFile file(nodeIdFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString first = QString::fromLatin1(file.readLine()).trimmed();
+    const QString first = TextFile::readLines(nodeIdFile()).value(0).trimmed();
     bool ok = false;
     const qint64 id = first.toLongLong(&ok);
     if (!ok || id < 0)
@@ -41,12 +39,7 @@ bool DirectorySettings::hasDefaultFile() const { return QFileInfo::exists(nodeId
 
 bool DirectorySettings::setDefaultClassId(qint64 classId, QString* error)
 {
-    QSaveFile file(nodeIdFile());
-    const QByteArray bytes = QByteArray::number(classId) + "\r\n";
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    return TextFile::writeLines(nodeIdFile(), {QString::number(classId)}, TextFile::Encoding::Local, error);
 }
 
 bool DirectorySettings::clearDefault()

@@ -1,7 +1,8 @@
 #pragma once
 // The two settings files of the directories in the program folder: DIRSETUP.ini ([DIRSEC]
 // DIRNAME, "1" sorts every directory tree by name) and nodeid.ini (the first line: the ClassId of
-// the directory new customers are filed in).
+// the directory new customers are filed in). Both are found whatever the letter case of their
+// names; the file names below are the ones found.
 #include <QString>
 #include <optional>
 

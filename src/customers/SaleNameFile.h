@@ -1,7 +1,9 @@
 #pragma once
-// saleName.ini: the salesperson names offered for S_CustomInfo.CustomWork, one a line. Written
-// UTF-8; read UTF-8, or the Chinese ANSI code page of older files. A file that starts with a
-// Unicode signature is read in its encoding and written back in it, signature included.
+// saleName.ini: the salesperson names offered for S_CustomInfo.CustomWork, one a line, read and
+// written as every text settings file is (TextFile): a file that starts with a Unicode signature
+// is written back in its encoding, signature included.
+#include "platform/TextFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,7 @@ public:
     static QString fileName() { return QStringLiteral("saleName.ini"); }
     static constexpr int maxNameLength = 10;   // characters
 
-    enum class Encoding { Local, Utf8Bom, Utf16LE, Utf16BE };
+    using Encoding = TextFile::Encoding;
 
     // Every line as stored, empty ones included; none when the file is missing or unreadable.
     static QStringList readLines(const QString& path, Encoding* encoding = nullptr);

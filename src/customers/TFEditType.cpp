@@ -1,5 +1,6 @@
 #include "customers/TFEditType.h"
 
+#include "data/ColumnWidth.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
 
@@ -25,6 +26,8 @@ TFEditType::TFEditType(QWidget* parent) : QDialog(parent), m_store(DM_ADOConn->A
     DBE_fee->setObjectName(QStringLiteral("DBE_fee"));
     DBE_remark = new QLineEdit(this);
     DBE_remark->setObjectName(QStringLiteral("DBE_remark"));
+    ColumnWidth::limit(DBE_NationFrom, QStringLiteral("S_CustomType"), QStringLiteral("CustomType"));
+    ColumnWidth::limit(DBE_remark, QStringLiteral("S_CustomType"), QStringLiteral("remark"));
     for (QLineEdit* e : {DBE_NationFrom, DBE_fee, DBE_remark})
         connect(e, &QLineEdit::textEdited, this, [this] { m_modified[m_current] = true; });
     auto* form = new QFormLayout;
@@ -93,17 +96,31 @@ bool TFEditType::takeEdits()
     return true;
 }
 
-void TFEditType::EditState(const QString& NationFromId)
+bool TFEditType::EditState(const QString& NationFromId)
 {
     bool ok = false;
     const qint64 id = NationFromId.trimmed().toLongLong(&ok);
-    if (const auto row = ok ? m_store.load(id) : std::nullopt) {
-        m_records = {*row};
+    QString error;
+    const auto row = ok ? m_store.load(id, &error) : std::nullopt;
+    BB_append->hide();
+    if (!row) {
+        // Deleted meanwhile (or never there): a save would make a new type of it. Nothing to edit.
+        MessageBox::warning(this, error.isEmpty() ? CustomTypeStore::goneText()
+                                                  : QStringLiteral("读取客户类型出错。\r\n") + error);
+        m_records = {CustomTypeRecord()};
         m_modified = {false};
         m_current = 0;
+        for (QLineEdit* e : {DBE_NationFrom, DBE_fee, DBE_remark})
+            e->setReadOnly(true);
+        BB_save->setEnabled(false);
+        showRecord();
+        return false;
     }
-    BB_append->hide();
+    m_records = {*row};
+    m_modified = {false};
+    m_current = 0;
     showRecord();
+    return true;
 }
 
 void TFEditType::BB_appendClick()
@@ -124,6 +141,8 @@ void TFEditType::BB_appendClick()
 
 void TFEditType::BB_saveClick()
 {
+    if (!BB_save->isEnabled())
+        return;
     if (!takeEdits())
         return;
     QVector<CustomTypeRecord*> changed;

@@ -14,7 +14,8 @@ class TFEditType : public QDialog {
 public:
     explicit TFEditType(QWidget* parent = nullptr);
 
-    void EditState(const QString& NationFromId);
+    // False when no type has that id any more: the dialog has said so and saves nothing.
+    bool EditState(const QString& NationFromId);
     const CustomTypeRecord& currentRecord() const { return m_records[m_current]; }
 
 public slots:

@@ -4,6 +4,7 @@
 #include "customers/DirectorySettings.h"
 #include "customers/DirectoryStore.h"
 #include "customers/DirectoryTreeView.h"
+#include "data/ColumnWidth.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
 
@@ -32,6 +33,7 @@ void plain(QWidget* parent, const QString& text)
 } // namespace
 
 QString TFManContact::moveRefusedText() { return QStringLiteral("不能将目录移入它自己的子目录。"); }
+QString TFManContact::blankNameText() { return QStringLiteral("目录名称不能为空。"); }
 
 TFManContact::TFManContact(QWidget* parent) : QDialog(parent)
 {
@@ -45,6 +47,7 @@ TFManContact::TFManContact(QWidget* parent) : QDialog(parent)
     DBTreeView1->setRenameInPlace(true);
     DBTreeView1->setDirectoryDragDrop(true);
     DBTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ColumnWidth::limitColumn(DBTreeView1, 0, QStringLiteral("S_ClassType"), QStringLiteral("nodeName"));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -132,7 +135,9 @@ TFManContact::TFManContact(QWidget* parent) : QDialog(parent)
         PopupMenu2->popup(DBGE_AutoClass->viewport()->mapToGlobal(at));
     });
 
+    // A click makes the item current before it selects it: the name follows the selection.
     connect(DBTreeView1, &QTreeWidget::currentItemChanged, this, &TFManContact::showCurrent);
+    connect(DBTreeView1, &QTreeWidget::itemSelectionChanged, this, &TFManContact::showCurrent);
     connect(DBTreeView1, &DirectoryTreeView::directoryDropped, this, &TFManContact::DBTreeView1DragDrop);
     connect(DBTreeView1, &DirectoryTreeView::directoryRenamed, this, &TFManContact::DBTreeView1Edited);
 
@@ -258,13 +263,21 @@ void TFManContact::BB_editClick()
 
 void TFManContact::DBTreeView1Edited(qint64 id, const QString& newName)
 {
+    // A name of blanks, or none, would be an invisible row in every tree.
+    if (newName.trimmed().isEmpty()) {
+        MessageBox::warning(this, blankNameText());
+        loadTree(id);
+        return;
+    }
     const QString error = DirectoryStore(DM_ADOConn->ADOConn()).rename(id, newName);
     if (!error.isEmpty())
         MessageBox::error(this, error);
     else
         m_treeChanged = true;
-    // Either way the tree shows what the table holds: the new name, or the old one back.
+    // Either way the tree shows what the table holds: the new name, or the old one back; so do
+    // the rules, which name their directories.
     loadTree(id);
+    loadRules();
 }
 
 void TFManContact::BB_deleteClick()
@@ -290,7 +303,14 @@ void TFManContact::BB_deleteClick()
         break;
     }
     m_treeChanged = true;
+    // New customers are no longer filed in a directory that is gone.
+    DirectorySettings settings(folder());
+    if (settings.defaultClassId() == *selected && !settings.clearDefault())
+        plain(this, QStringLiteral("取消默认目录出错。"));
     loadTree(DBTreeView1->tree().shownParent(*selected));
+    // A rule of the deleted directory is no longer listed.
+    loadRules();
+    DM_ADOConn->SetDirAutoOrNot();
 }
 
 void TFManContact::DBTreeView1DragDrop(qint64 id, std::optional<qint64> target)

@@ -26,6 +26,7 @@ public:
     bool treeChanged() const { return m_treeChanged; }
 
     static QString moveRefusedText();
+    static QString blankNameText();
 
 public slots:
     void BB_addCurClick();

@@ -104,7 +104,12 @@ void TFManType::BB_editClick()
     const qint64 id = idAt(at.row());
     QPointer<TFEditType> editor = new TFEditType(this);
     editor->setWindowTitle(QStringLiteral("修改客户类型"));
-    editor->EditState(QString::number(id));
+    if (!editor->EditState(QString::number(id))) {
+        // The type went meanwhile (the editor said so): show the list as the table has it.
+        delete editor;
+        reload();
+        return;
+    }
     if (editor->exec() == QDialog::Accepted) {
         reload();
         m_changed = true;

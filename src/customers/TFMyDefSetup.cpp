@@ -1,5 +1,6 @@
 #include "customers/TFMyDefSetup.h"
 
+#include "data/ColumnWidth.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
 
@@ -26,6 +27,7 @@ TFMyDefSetup::TFMyDefSetup(QWidget* parent) : QDialog(parent), m_store(DM_ADOCon
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     DBGrid1->verticalHeader()->hide();
+    ColumnWidth::limitColumn(DBGrid1, 1, QStringLiteral("S_MyField"), QStringLiteral("MyFieldShow"));
     BB_save = new QPushButton(QStringLiteral("保存(&S)"), this);
     BB_save->setObjectName(QStringLiteral("BB_save"));
     BB_exit = new QPushButton(QStringLiteral("关闭(&X)"), this);

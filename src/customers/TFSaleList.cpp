@@ -3,7 +3,6 @@
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,8 +43,7 @@ TFSaleList::TFSaleList(QWidget* parent) : QDialog(parent)
     outer->addWidget(Memo1);
     outer->addLayout(buttons);
 
-    if (QFileInfo::exists(filePath()))
-        Memo1->setPlainText(SaleNameFile::readLines(filePath(), &m_encoding).join(QChar('\n')));
+    Memo1->setPlainText(SaleNameFile::readLines(filePath(), &m_encoding).join(QChar('\n')));
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         if (isVisible())
             m_changed = true;

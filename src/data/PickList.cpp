@@ -2,15 +2,13 @@
 
 #include "data/TFHowSendList.h"
 #include "data/TDM_ADOConn.h"
-#include "platform/TextCodec.h"
+#include "platform/FileFinder.h"
 
 #include <QCollator>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -48,20 +46,9 @@ QString PickList::fileName(Kind kind) { return QString::fromUtf8(info(kind).file
 QString PickList::caption(Kind kind) { return QString::fromUtf8(info(kind).caption); }
 QString PickList::path(Kind kind) { return programFolder() + fileName(kind); }
 
-QStringList PickList::readLines(const QString& path)
+QStringList PickList::readLines(const QString& path, TextFile::Encoding* encoding)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = TextCodec::decodeLocalText(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar('\r'), QChar('\n'));
-    if (text.isEmpty())
-        return {};
-    // The break after the last line ends that line; it does not start another one.
-    if (text.endsWith(QChar('\n')))
-        text.chop(1);
-    return text.split(QChar('\n'));
+    return TextFile::readLines(path, encoding);
 }
 
 QStringList PickList::read(const QString& path)
@@ -71,16 +58,9 @@ QStringList PickList::read(const QString& path)
     return entries;
 }
 
-bool PickList::write(const QString& path, const QStringList& lines, QString* error)
+bool PickList::write(const QString& path, const QStringList& lines, TextFile::Encoding encoding, QString* error)
 {
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    return TextFile::writeLines(path, lines, encoding, error);
 }
 
 void PickList::fillCombo(QComboBox* combo, const QString& path, Order order)
@@ -116,7 +96,7 @@ bool PickList::editAndReload(QWidget* parent, const QString& caption, const QStr
     editor.setWindowTitle(caption);
     if (editor.exec() != QDialog::Accepted)
         return false;
-    if (QFileInfo(path).isFile())
+    if (QFileInfo(FileFinder::resolve(path)).isFile())
         fillCombo(combo, path, order);
     return true;
 }

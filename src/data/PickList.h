@@ -1,7 +1,10 @@
 #pragma once
 // The pick lists of the program folder: plain text files, one entry a line, that fill combo
-// boxes of the customer, contact-record and call forms. Written UTF-8; files of older versions
-// in the Chinese ANSI code page are still read.
+// boxes of the customer, contact-record and call forms. Read and written as every text settings
+// file is (TextFile): found whatever the letter case of their name, a file with a Unicode
+// signature written back in its encoding, any other written UTF-8.
+#include "platform/TextFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,11 +23,12 @@ public:
     static QString path(Kind kind);             // the file in the program folder
 
     // Every line as stored, empty ones included; none when the file is missing or unreadable.
-    static QStringList readLines(const QString& path);
+    static QStringList readLines(const QString& path, TextFile::Encoding* encoding = nullptr);
     // The entries: the lines that are not blank.
     static QStringList read(const QString& path);
     // Replaces the file as a whole (a failed write leaves the old one); lines end in CR LF.
-    static bool write(const QString& path, const QStringList& lines, QString* error = nullptr);
+    static bool write(const QString& path, const QStringList& lines,
+                      TextFile::Encoding encoding = TextFile::Encoding::Local, QString* error = nullptr);
 
     // Refills the list from the file; the text the combo box shows stays as it was.
     static void fillCombo(QComboBox* combo, const QString& path, Order order = Order::AsInFile);

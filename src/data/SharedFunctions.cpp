@@ -99,7 +99,9 @@ QString transGB2PY(const QString& text)
     out.reserve(bytes.size());
     for (int i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0xA0 && i + 1 < bytes.size()) {
+        // Every GBK lead byte (0x81 to 0xFE) opens a two-byte character, also where the trail
+        // byte is a letter: taken apart, the trail would be read as the lead of the next pair.
+        if (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size()) {
             const char initial = GBCharToPYInitial(b, static_cast<unsigned char>(bytes[i + 1]));
             if (initial)
                 out.append(initial);

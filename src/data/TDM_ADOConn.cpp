@@ -1,8 +1,10 @@
 #include "data/TDM_ADOConn.h"
 
+#include "data/DbMessage.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SharedFunctions.h"
 #include "data/SqlError.h"
+#include "platform/FileFinder.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -32,6 +35,47 @@ QVariant field(const QSqlQuery& q, const char* name)
 {
     const int at = q.record().indexOf(QLatin1String(name));
     return at < 0 ? QVariant() : q.value(at);
+}
+
+// SQLite opens any file: only one that answers for the version table is this program's database.
+bool answersAsDatabase(QSqlQuery& probe, QString* error)
+{
+    if (probe.exec(QStringLiteral("SELECT count(*) FROM s_DBInfo")) && probe.next())
+        return true;
+    *error = dbMessage(probe.lastError());
+    return false;
+}
+
+// A file looked at without writing to it and without keeping it open.
+bool isDatabaseFile(const QString& file, QString* error)
+{
+    const QString name = QStringLiteral("probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            *error = dbMessage(db.lastError());
+        } else {
+            QSqlQuery probe(db);
+            ok = answersAsDatabase(probe, error);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// userDefField1 counts as set only when it is a whole number of days written as digits alone: no
+// sign, no blanks, no fraction.
+bool isDayCount(const QVariant& value)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString text = value.isNull() ? QString() : value.toString();
+    bool fits = false;
+    text.toInt(&fits);
+    return fits && digits.match(text).hasMatch();
 }
 } // namespace
 
@@ -66,7 +110,7 @@ bool TDM_ADOConn::nowhereConnected() const { return m_nowhereOpen; }
 
 void TDM_ADOConn::ADOConn_nowhereBeforeConnect()
 {
-    const QString file = m_applicationPath + QStringLiteral("nowhere.bd");
+    const QString file = FileFinder::resolve(m_applicationPath, QStringLiteral("nowhere.bd"));
     if (!QFileInfo(file).isFile()) {
         MessageBox::error(nullptr, QStringLiteral("Error:003"));
         return;
@@ -88,7 +132,7 @@ void TDM_ADOConn::ADOConn_nowhereBeforeConnect()
 
 bool TDM_ADOConn::openMainDatabase(QString* error)
 {
-    const QString file = m_applicationPath + QStringLiteral("DezerAVE.mdb");
+    const QString file = FileFinder::resolve(m_applicationPath, QStringLiteral("DezerAVE.mdb"));
     if (!QFileInfo(file).isFile()) {
         *error = QStringLiteral("找不到数据库文件 ") + QDir::toNativeSeparators(file);
         return false;
@@ -99,14 +143,12 @@ bool TDM_ADOConn::openMainDatabase(QString* error)
     db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
-        *error = db.lastError().text();
+        *error = dbMessage(db.lastError());
         return false;
     }
     // Probe before anything is written: a file that is not this program's database stays untouched.
     QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM s_DBInfo"))) {
-        *error = probe.lastError().databaseText().isEmpty() ? probe.lastError().text()
-                                                            : probe.lastError().databaseText();
+    if (!answersAsDatabase(probe, error)) {
         probe.finish();
         db.close();
         return false;
@@ -125,12 +167,21 @@ bool TDM_ADOConn::DataModuleCreate()
         ADOConn().close();
     QDir::setCurrent(m_applicationPath);
 
-    // 2. A missing database is made from the template, which is moved, not copied.
-    const QString mdb = m_applicationPath + QStringLiteral("DezerAVE.mdb");
-    const QString emp = m_applicationPath + QStringLiteral("DezerAVE.emp");
+    // 2. A missing database is made from the template, which is moved, not copied. A template
+    // that is no database is reported and kept: the folder starts once a good one is put there.
+    const QString mdb = FileFinder::resolve(m_applicationPath, QStringLiteral("DezerAVE.mdb"));
+    const QString emp = FileFinder::resolve(m_applicationPath, QStringLiteral("DezerAVE.emp"));
     if (!QFileInfo::exists(mdb)) {
-        if (!QFileInfo::exists(emp))
+        QString broken;
+        if (!QFileInfo::exists(emp)) {
             MessageBox::error(nullptr, QStringLiteral("不存在原表文件"));
+        } else if (!isDatabaseFile(emp, &broken)) {
+            MessageBox::error(nullptr, QStringLiteral("原表文件 %1 不是可用的数据库，无法建立数据库文件。\r\n")
+                                               .arg(QFileInfo(emp).fileName())
+                                           + broken);
+            m_terminated = true;
+            return false;
+        }
         if (!QFile::rename(emp, mdb)) {
             MessageBox::error(nullptr, QStringLiteral("建立数据库文件出错，您需要以管理员身份登录Windows系统。"));
             m_terminated = true;
@@ -194,31 +245,40 @@ void TDM_ADOConn::writeRegistryValues()
     };
     for (const auto& [name, value] : values) {
         QString stored;
-        if (!key.readString(name, &stored) || stored != value)
-            key.writeString(name, value);
+        if (key.readString(name, &stored) && stored == value)
+            continue;
+        if (!key.writeString(name, value)) {
+            // The other values go to the same store and would fail alike: one message says it.
+            MessageBox::error(nullptr, key.lastError());
+            return;
+        }
     }
 }
 
 void TDM_ADOConn::dealLastDate()
 {
     QSqlQuery q(ADOConn());
-    if (q.exec(QStringLiteral("select * from s_comSetup")) && q.next()) {
-        const QVariant v = field(q, "userDefField1");
-        bool whole = false;
-        if (!v.isNull() && !v.toString().isEmpty())
-            v.toString().toLongLong(&whole);
-        if (whole)
-            return;
+    if (!q.exec(QStringLiteral("select * from s_comSetup"))) {
+        MessageBox::error(nullptr, QStringLiteral("读取通讯设置出错。\r\n") + dbMessage(q.lastError()));
+        return;
     }
+    // Without a settings row there is nothing to give a default; SelectComSetup says so.
+    if (!q.next() || isDayCount(field(q, "userDefField1")))
+        return;
     q.finish();
     QSqlQuery update(ADOConn());
-    update.exec(QStringLiteral("update s_comSetup set userDefField1 = '60'"));
+    if (!update.exec(QStringLiteral("update s_comSetup set userDefField1 = '60'")))
+        MessageBox::error(nullptr, QStringLiteral("保存未联系天数的默认值出错。\r\n") + dbMessage(update.lastError()));
 }
 
 void TDM_ADOConn::SelectComSetup()
 {
     QSqlQuery q(ADOConn());
-    if (!q.exec(QStringLiteral("select * from S_ComSetup")) || !q.next()) {
+    if (!q.exec(QStringLiteral("select * from S_ComSetup"))) {
+        MessageBox::error(nullptr, QStringLiteral("读取通讯设置出错。\r\n") + dbMessage(q.lastError()));
+        return;
+    }
+    if (!q.next()) {
         MessageBox::error(nullptr, QStringLiteral("请进行通讯设置。"));
         return;
     }
@@ -313,9 +373,12 @@ bool TDM_ADOConn::setRightByUserID(const QString& userId)
     m_rights.fill(true);
     if (!q.exec() || !q.next())
         return false;
+    // Only a readable 0 grants a right: a missing column or a value that is no number withholds it.
     for (int n = 1; n <= 22; ++n) {
         const int at = q.record().indexOf(QStringLiteral("L%1").arg(n));
-        m_rights[n - 1] = at >= 0 && q.value(at).toInt() != 0;
+        bool readable = false;
+        const int value = at < 0 || q.isNull(at) ? 1 : q.value(at).toInt(&readable);
+        m_rights[n - 1] = !readable || value != 0;
     }
     return true;
 }
@@ -338,7 +401,7 @@ void TDM_ADOConn::SetDirAutoOrNot()
                                "S_AUTOCLASSSETUP.CLASSID = S_ClassType.CLASSID "))) {
         MessageBox::error(nullptr,
                           QStringLiteral("如果使用局域网共享功能，主机电脑请使用最新的版本。\r\n\r\n")
-                              + q.lastError().text(),
+                              + dbMessage(q.lastError()),
                           QStringLiteral("出错提示"));
         return;
     }
@@ -355,7 +418,7 @@ void TDM_ADOConn::changeCol(const QString& sql)
 {
     QSqlQuery q(ADOConn());
     if (!q.exec(sql))
-        throw SqlError(q.lastError().text());
+        throw SqlError(dbMessage(q.lastError()));
 }
 
 bool TDM_ADOConn::GetMobileWhere(const QString& preMobileNo, QString& province, QString& city, QString& postCode,

@@ -4,7 +4,6 @@
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,7 +45,7 @@ TFHowSendList::TFHowSendList(QWidget* parent) : QDialog(parent)
 void TFHowSendList::setFileName(const QString& sFileName)
 {
     m_fileName = sFileName;
-    Memo1->setPlainText(QFileInfo::exists(sFileName) ? PickList::readLines(sFileName).join(QChar('\n')) : QString());
+    Memo1->setPlainText(PickList::readLines(sFileName, &m_encoding).join(QChar('\n')));
     m_changed = false;
 }
 
@@ -81,7 +80,7 @@ void TFHowSendList::BB_saveClick()
             return;
         }
     }
-    if (!PickList::write(m_fileName, lines)) {
+    if (!PickList::write(m_fileName, lines, m_encoding)) {
         MessageBox::error(this, QStringLiteral("无法保存数据。\n\r\n\r保存出错。"));
         return;
     }

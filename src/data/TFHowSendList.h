@@ -2,6 +2,8 @@
 // "维护列表": edits one pick list (a text file of the program folder, one entry a line). The
 // opener sets the file and its own caption, shows it modally and refills its combo box on OK;
 // PickList::editAndReload does all of that.
+#include "platform/TextFile.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -35,6 +37,7 @@ private:
     QPushButton* bb_exit;
 
     QString m_fileName;
+    TextFile::Encoding m_encoding = TextFile::Encoding::Local;   // written back as it was read
     bool m_changed = false;
     bool m_saved = false;
 };

@@ -1,8 +1,10 @@
 #include "platform/Gb2312Xml.h"
 
 #include "platform/TextCodec.h"
+#include "platform/TextFile.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -109,7 +111,33 @@ QByteArray Gb2312Xml::encode(const QString& xml)
     return out;
 }
 
-QString Gb2312Xml::decode(const QByteArray& bytes) { return TextCodec::fromGb18030(bytes); }
+QByteArray Gb2312Xml::declaredEncoding(const QByteArray& bytes)
+{
+    // The declaration, if any, opens the document: <?xml version="1.0" encoding="..."?>.
+    const QByteArray head = bytes.left(256);
+    if (!head.startsWith("<?xml"))
+        return {};
+    const qsizetype end = head.indexOf("?>");
+    static const QRegularExpression encoding(QStringLiteral(R"(\sencoding\s*=\s*["']([A-Za-z][A-Za-z0-9._-]*)["'])"));
+    const QRegularExpressionMatch m = encoding.match(QString::fromLatin1(end < 0 ? head : head.left(end)));
+    return m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
+}
+
+QString Gb2312Xml::decode(const QByteArray& bytes)
+{
+    // A byte-order mark, then the declaration says how to read; a file without either is read as
+    // the text settings files are.
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return TextFile::decode(bytes);
+    const QByteArray declared = declaredEncoding(bytes).toLower();
+    if (declared.isEmpty() || declared == "utf-8" || declared == "utf8")
+        return TextFile::decode(bytes);   // also a file declared UTF-8 that older tools wrote in GBK
+    if (declared == "gb2312" || declared == "gbk" || declared == "gb18030" || declared == "cp936"
+        || declared == "euc-cn" || declared == "x-gbk")
+        return TextCodec::fromGb18030(bytes);
+    QStringDecoder other(declared.constData());
+    return other.isValid() ? QString(other(bytes)) : TextCodec::fromGb18030(bytes);
+}
 
 bool Gb2312Xml::isGb2312(char32_t c)
 {

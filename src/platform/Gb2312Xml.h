@@ -2,8 +2,10 @@
 // XML files that older versions and other tools read as GB2312 (DialSetup.xml and its kin). They
 // keep their GB2312 declaration and are written in GB2312 bytes; a character GB2312 lacks goes
 // into text and attribute values as a character reference (&#x9555;), so the file stays valid
-// for a strict reader and nothing is lost. Reading decodes as GB18030, a superset of GB2312 and
-// of the GBK bytes real files carry.
+// for a strict reader and nothing is lost. Reading honours what the file declares: GB2312 (and
+// its kin) decodes as GB18030, a superset of GB2312 and of the GBK bytes real files carry; a file
+// that a user or another tool saved as UTF-8, with that declaration or a byte-order mark, reads
+// as UTF-8.
 #include <QByteArray>
 #include <QString>
 
@@ -15,6 +17,8 @@ public:
     // an error, they stay as GB18030 bytes, which every reader of these files decodes.
     static QByteArray encode(const QString& xml);
     static QString decode(const QByteArray& bytes);
+    // The encoding named by the document's XML declaration, as written; empty when none.
+    static QByteArray declaredEncoding(const QByteArray& bytes);
     static bool isGb2312(char32_t c);
     // The text without the characters XML 1.0 cannot hold at all, not even as a reference.
     static QString withoutForbiddenCharacters(const QString& text);

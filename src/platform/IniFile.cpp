@@ -1,36 +1,96 @@
 #include "platform/IniFile.h"
 
-#include "platform/TextCodec.h"
-
-#include <QFile>
-#include <QSaveFile>
+#include "platform/FileFinder.h"
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
-QStringList IniFile::load() const
+QString IniFile::fileName() const
 {
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = TextCodec::decodeLocalText(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar('\r'), QChar('\n'));
-    QStringList lines = text.split(QChar('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    load();
+    return m_path;
+}
+
+void IniFile::load() const
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_path = FileFinder::resolve(m_fileName);
+    m_lines = TextFile::readLines(m_path, &m_encoding);
+    index();
+}
+
+void IniFile::reload() const
+{
+    m_loaded = false;
+    load();
+}
+
+namespace {
+// A section line starts with '[' after blanks; checked without copying the line.
+bool mayBeSection(const QString& line)
+{
+    for (const QChar c : line) {
+        if (c == QChar('['))
+            return true;
+        if (!c.isSpace())
+            return false;
+    }
+    return false;
+}
+} // namespace
+
+void IniFile::index() const
+{
+    m_sections.clear();
+    m_sectionByName.clear();
+    for (int i = 0; i < m_lines.size(); ++i) {
+        QString name;
+        if (!mayBeSection(m_lines[i]) || !isSection(m_lines[i], &name))
+            continue;
+        if (!m_sections.isEmpty())
+            m_sections.last().end = i;
+        Section section;
+        section.name = name;
+        section.begin = i + 1;
+        section.end = int(m_lines.size());
+        m_sections.push_back(std::move(section));
+        const QString folded = name.toCaseFolded();
+        if (!m_sectionByName.contains(folded))
+            m_sectionByName.insert(folded, int(m_sections.size()) - 1);
+    }
+}
+
+const IniFile::Section* IniFile::section(const QString& name) const
+{
+    load();
+    const auto it = m_sectionByName.constFind(name.toCaseFolded());
+    if (it == m_sectionByName.cend())
+        return nullptr;
+    const Section& s = m_sections[*it];
+    if (!s.keysRead) {
+        s.keysRead = true;
+        for (int i = s.begin; i < s.end; ++i) {
+            QString k, v;
+            if (!isKey(m_lines[i], &k, &v))
+                continue;
+            const QString folded = k.toCaseFolded();
+            if (!s.values.contains(folded)) {
+                s.values.insert(folded, v);
+                s.keys << k;
+            }
+        }
+    }
+    return &s;
 }
 
 bool IniFile::save(const QStringList& lines)
 {
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!TextFile::writeLines(m_path, lines, m_encoding))
         return false;
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    file.write(bytes);
-    return file.commit();
+    m_lines = lines;
+    index();
+    return true;
 }
 
 bool IniFile::isSection(const QString& line, QString* name)
@@ -80,14 +140,11 @@ std::pair<int, int> IniFile::sectionRange(const QStringList& lines, const QStrin
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
-    const QStringList lines = load();
-    const auto [begin, end] = sectionRange(lines, section);
-    for (int i = begin; begin >= 0 && i < end; ++i) {
-        QString k, v;
-        if (isKey(lines[i], &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0)
-            return v;
-    }
-    return def;
+    const Section* s = this->section(section);
+    if (!s)
+        return def;
+    const auto it = s->values.constFind(key.toCaseFolded());
+    return it == s->values.cend() ? def : *it;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int def) const
@@ -107,43 +164,33 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-bool IniFile::sectionExists(const QString& section) const
-{
-    return sectionRange(load(), section).first >= 0;
-}
+bool IniFile::sectionExists(const QString& section) const { return this->section(section) != nullptr; }
 
 bool IniFile::valueExists(const QString& section, const QString& key) const
 {
-    return readSection(section).contains(key, Qt::CaseInsensitive);
+    const Section* s = this->section(section);
+    return s && s->values.contains(key.toCaseFolded());
 }
 
 QStringList IniFile::readSections() const
 {
+    load();
     QStringList names;
-    for (const QString& line : load()) {
-        QString name;
-        if (isSection(line, &name))
-            names << name;
-    }
+    for (const Section& s : std::as_const(m_sections))
+        names << s.name;
     return names;
 }
 
 QStringList IniFile::readSection(const QString& section) const
 {
-    const QStringList lines = load();
-    const auto [begin, end] = sectionRange(lines, section);
-    QStringList keys;
-    for (int i = begin; begin >= 0 && i < end; ++i) {
-        QString k, v;
-        if (isKey(lines[i], &k, &v) && !keys.contains(k, Qt::CaseInsensitive))
-            keys << k;
-    }
-    return keys;
+    const Section* s = this->section(section);
+    return s ? s->keys : QStringList();
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    QStringList lines = load();
+    reload();
+    QStringList lines = m_lines;
     const QString entry = key + QChar('=') + QString(value).replace(QChar('\n'), QChar(' ')).remove(QChar('\r'));
     auto [begin, end] = sectionRange(lines, section);
     if (begin < 0) {
@@ -179,7 +226,8 @@ bool IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 bool IniFile::deleteKey(const QString& section, const QString& key)
 {
-    QStringList lines = load();
+    reload();
+    QStringList lines = m_lines;
     const auto [begin, end] = sectionRange(lines, section);
     for (int i = begin; begin >= 0 && i < end; ++i) {
         QString k, v;
@@ -193,7 +241,8 @@ bool IniFile::deleteKey(const QString& section, const QString& key)
 
 bool IniFile::eraseSection(const QString& section)
 {
-    QStringList lines = load();
+    reload();
+    QStringList lines = m_lines;
     const auto [begin, end] = sectionRange(lines, section);
     if (begin < 0)
         return true;

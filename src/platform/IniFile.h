@@ -1,16 +1,24 @@
 #pragma once
 // Settings files as Windows reads them: [section] and key=value lines, names compared without
-// case, blanks around names and values ignored, the first of duplicate keys counts, lines that
-// are neither left alone. Each write goes to disk at once (atomically), in UTF-8; a file is read
-// as UTF-8, or GBK when it is not valid UTF-8.
+// case, blanks around names and values ignored, the first of duplicate sections and keys counts,
+// lines that are neither left alone. The file is found whatever the letter case of its name and
+// read as every text settings file is (TextFile), once per IniFile: every value after the first
+// comes from what was read then. Each write reads the file afresh, so that writes of other IniFile
+// objects are kept, and goes to disk at once (atomically), under the name found, UTF-8 unless the
+// file carried a Unicode signature.
+#include "platform/TextFile.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class IniFile {
 public:
     explicit IniFile(QString fileName);
 
-    QString fileName() const { return m_fileName; }
+    // The file as found in its folder (the name asked for when there is none).
+    QString fileName() const;
     QString readString(const QString& section, const QString& key, const QString& def = {}) const;
     int readInteger(const QString& section, const QString& key, int def = 0) const;
     bool readBool(const QString& section, const QString& key, bool def = false) const;
@@ -26,7 +34,21 @@ public:
     bool eraseSection(const QString& section);
 
 private:
-    QStringList load() const;
+    struct Section {
+        QString name;
+        int begin = 0;   // [begin, end): the body lines
+        int end = 0;
+        // Filled when the section is first asked for: the first value of each case-folded key,
+        // and the keys in file order, each once. Sections nobody asks for are never parsed.
+        mutable bool keysRead = false;
+        mutable QHash<QString, QString> values;
+        mutable QStringList keys;
+    };
+
+    void load() const;       // once; every read after the first uses what it found
+    void reload() const;     // for a write: the file as it is now
+    void index() const;
+    const Section* section(const QString& name) const;   // with its keys read
     bool save(const QStringList& lines);
     static bool isSection(const QString& line, QString* name = nullptr);
     static bool isKey(const QString& line, QString* key, QString* value);
@@ -34,4 +56,10 @@ private:
     static std::pair<int, int> sectionRange(const QStringList& lines, const QString& section);
 
     QString m_fileName;
+    mutable bool m_loaded = false;
+    mutable QString m_path;
+    mutable TextFile::Encoding m_encoding = TextFile::Encoding::Local;
+    mutable QStringList m_lines;
+    mutable QVector<Section> m_sections;          // in file order, duplicates included
+    mutable QHash<QString, int> m_sectionByName;  // by the case-folded name: the first of them
 };

@@ -33,14 +33,3 @@ bool TextCodec::isValidUtf8(const QByteArray& bytes)
     (void)QString(decoder(bytes));
     return !decoder.hasError();
 }
-
-QString TextCodec::decodeLocalText(const QByteArray& bytes)
-{
-    if (isValidUtf8(bytes)) {
-        QString text = QString::fromUtf8(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
-    }
-    return fromGb18030(bytes);
-}

@@ -1,6 +1,6 @@
 #pragma once
 // GBK and GB18030 to and from QString. The program's own files are UTF-8; files written by older
-// versions and by other programs carry the Chinese ANSI code page.
+// versions and by other programs carry the Chinese ANSI code page (TextFile reads both).
 #include <QByteArray>
 #include <QString>
 
@@ -11,6 +11,4 @@ public:
     static QByteArray toGb18030(const QString& text);
     static QString fromGb18030(const QByteArray& bytes);
     static bool isValidUtf8(const QByteArray& bytes);
-    // UTF-8 when the bytes are valid UTF-8 (a BOM is dropped), else GBK read as GB18030, its superset.
-    static QString decodeLocalText(const QByteArray& bytes);
 };

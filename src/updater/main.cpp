@@ -1,5 +1,6 @@
 // patchwell: the updater of mocheldesk.
 #include "data/TDM_ADOConn.h"
+#include "platform/QtTranslations.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QtTranslations::installChinese();
     QWidget window;
     window.setObjectName(QStringLiteral("FUpdate"));
     window.setWindowTitle(TDM_ADOConn::getSOFTNAME() + QStringLiteral(" 在线升级"));

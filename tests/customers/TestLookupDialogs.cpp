@@ -81,6 +81,7 @@ private slots:
     void typesAdded();
     void typeChanged();
     void typeTooLongOrBadFee();
+    void typeGone();
     void typesDeleted();
     void fieldCaptions_data();
     void fieldCaptions();
@@ -189,17 +190,12 @@ void TestLookupDialogs::typeTooLongOrBadFee()
     auto* editor = new TFEditType;
     editor->show();
     editor->BB_appendClick();
+    // The edit takes as many characters as the column holds, and no more.
     type(editor, "DBE_NationFrom", QString(17, QChar(u'型')));
-    QVERIFY(trigger(editor, "BB_save"));
-    auto shown = MessageBox::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].text.startsWith(kSaveFailed), qPrintable(shown[0].text));
-    QVERIFY2(shown[0].text.contains("CHECK constraint failed: length(CustomType) <= 16"), qPrintable(shown[0].text));
-    QCOMPARE(shown[0].icon, QMessageBox::Critical);
-    QVERIFY(editor->isVisible());
-    QCOMPARE(typesInTable().size(), 2);
-
-    type(editor, "DBE_NationFrom", QString(16, QChar(u'型')));   // the edits survived; now it fits
+    QCOMPARE(editor->findChild<QLineEdit*>("DBE_NationFrom")->text(), QString(16, QChar(u'型')));
+    type(editor, "DBE_remark", QString(256, QChar('r')));
+    QCOMPARE(editor->findChild<QLineEdit*>("DBE_remark")->text(), QString(255, QChar('r')));
+    type(editor, "DBE_remark", "");
     type(editor, "DBE_fee", "abc");
     QVERIFY(trigger(editor, "BB_save"));
     QCOMPARE(m_messages->texts(), QStringList({"费用必须是数值。"}));
@@ -214,6 +210,53 @@ void TestLookupDialogs::typeTooLongOrBadFee()
     QCOMPARE(typesInTable().last(), QString(16, QChar(u'型')) + "||又改");
     editor->close();
     QCOMPARE(editor->result(), int(QDialog::Accepted));
+}
+
+// A type deleted while the list showed it: the editor says so and writes nothing, neither when
+// it opens on the row nor when the row goes while it is open.
+void TestLookupDialogs::typeGone()
+{
+    QPointer<TFManType> list = new TFManType;
+    list->show();
+    list->grid()->setCurrentIndex(list->grid()->model()->index(1, 0));
+    QVERIFY(exec("delete from S_CustomType where CustomType = '银牌'"));
+    auto opened = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [opened] {   // had the editor been shown, this closes it
+        if (auto* editor = qobject_cast<TFEditType*>(QApplication::activeModalWidget())) {
+            *opened = true;
+            editor->close();
+        }
+    });
+    QVERIFY(trigger(list, "BB_edit"));
+    QCoreApplication::processEvents();
+    QVERIFY(!*opened);
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QString("该客户类型已不存在，可能已被删除。"));
+    QCOMPARE(typesInTable(), QStringList({"金牌|100|老客户"}));
+    QCOMPARE(list->grid()->model()->rowCount(), 1);   // the list shows the table again
+
+    // Opened directly on an id that is gone: nothing to save.
+    auto* editor = new TFEditType;
+    QVERIFY(!editor->EditState("999"));
+    QCOMPARE(m_messages->texts(), QStringList({"该客户类型已不存在，可能已被删除。"}));
+    editor->show();
+    QVERIFY(!editor->findChild<QPushButton*>("BB_save")->isEnabled());
+    editor->BB_saveClick();
+    QCOMPARE(typesInTable(), QStringList({"金牌|100|老客户"}));
+
+    // Deleted while the editor is open.
+    const QString id = scalar("select TypeId from S_CustomType where CustomType = '金牌'").toString();
+    auto* open = new TFEditType;
+    QVERIFY(open->EditState(id));
+    open->show();
+    type(open, "DBE_remark", "改了");
+    QVERIFY(exec("delete from S_CustomType"));
+    QVERIFY(trigger(open, "BB_save"));
+    QCOMPARE(m_messages->texts(),
+             QStringList({kSaveFailed + "\r\n\r\n该客户类型已不存在，可能已被删除。"}));
+    QVERIFY(typesInTable().isEmpty());
+    QVERIFY(open->isVisible());
 }
 
 void TestLookupDialogs::typesDeleted()
@@ -308,6 +351,16 @@ void TestLookupDialogs::fieldCaptionTooLong()
              qPrintable(shown));
     QCOMPARE(scalar("select MyFieldShow from S_MyField where MyFieldName = 'MyField5'").toString(), QString("自定义字段5"));
     QVERIFY(setup->isVisible());
+
+    // Typed into the grid, the caption stops at the column's width.
+    auto* grid = setup->findChild<QTableView*>("DBGrid1");
+    grid->setCurrentIndex(setup->model()->index(5, 1));
+    grid->edit(setup->model()->index(5, 1));
+    auto* cell = grid->viewport()->findChild<QLineEdit*>();
+    QVERIFY(cell);
+    cell->selectAll();
+    typeText(cell, QString(101, QChar(u'标')));
+    QCOMPARE(cell->text(), QString(100, QChar(u'标')));
 }
 
 void TestLookupDialogs::defaultAreaUnchanged()
@@ -375,27 +428,32 @@ void TestLookupDialogs::defaultAreaOutsideGb2312()
 
 void TestLookupDialogs::defaultAreaReadCases_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("city");
     QTest::addColumn<QString>("town");
     const QByteArray decl = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n";
-    QTest::newRow("older file in GBK bytes")
-        << decl + TextCodec::toGbk("<默认地区设置><MyNode><城市>镕城</城市><县区>东区</县区></MyNode></默认地区设置>")
-        << "镕城" << "东区";
+    const QString body = "<默认地区设置><MyNode><城市>镕城</城市><县区>东区</县区></MyNode></默认地区设置>";
+    QTest::newRow("older file in GBK bytes") << "DefaultArea.xml" << decl + TextCodec::toGbk(body) << "镕城" << "东区";
     QTest::newRow("missing elements read empty")
-        << decl + TextCodec::toGbk("<默认地区设置><MyNode><县区>南区</县区></MyNode></默认地区设置>") << ""
-        << "南区";
+        << "DefaultArea.xml" << decl + TextCodec::toGbk("<默认地区设置><MyNode><县区>南区</县区></MyNode></默认地区设置>")
+        << "" << "南区";
     QTest::newRow("first child not MyNode")
+        << "DefaultArea.xml"
         << decl + TextCodec::toGbk("<默认地区设置><Other/><MyNode><城市>北京</城市></MyNode></默认地区设置>") << ""
         << "";
+    QTest::newRow("saved as UTF-8 by another editor")
+        << "DefaultArea.xml" << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + body.toUtf8() << "镕城" << "东区";
+    QTest::newRow("name in upper case") << "DEFAULTAREA.XML" << decl + TextCodec::toGbk(body) << "镕城" << "东区";
 }
 
 void TestLookupDialogs::defaultAreaReadCases()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, city);
     QFETCH(QString, town);
-    QVERIFY(m_folder->writeFile("DefaultArea.xml", bytes));
+    QVERIFY(m_folder->writeFile(name, bytes));
     QPointer<TFDefaultArea> dialog = new TFDefaultArea;
     QVERIFY(dialog->loaded());
     QCOMPARE(dialog->findChild<QLineEdit*>("edtCity")->text(), city);
@@ -496,6 +554,20 @@ void TestLookupDialogs::salespeopleFileEncodings()
     QCOMPARE(SaleNameFile::names(m_folder->file("saleName.ini")), QStringList({"王五", "孙七"}));
     // A missing file: an empty list.
     QVERIFY(SaleNameFile::names(m_folder->file("nosuch.ini")).isEmpty());
+    delete dialog;
+
+    // Named in other letter case: found, and saved there.
+    QVERIFY(QFile::remove(m_folder->file("saleName.ini")));
+    QVERIFY(m_folder->writeFile("SALENAME.INI", TextCodec::toGbk("周八\r\n")));
+    dialog = new TFSaleList;
+    dialog->show();
+    memo = dialog->findChild<QPlainTextEdit*>("Memo1");
+    QCOMPARE(memo->toPlainText(), QString("周八"));
+    memo->setPlainText("周八\n吴九");
+    QVERIFY(trigger(dialog, "BB_save"));
+    QCOMPARE(m_messages->texts(), QStringList({"保存完成！"}));
+    QCOMPARE(readAll(m_folder->file("SALENAME.INI")), QByteArray("周八\r\n吴九\r\n"));
+    QVERIFY(!QFile::exists(m_folder->file("saleName.ini")));
 }
 
 MOCHEL_TEST(TestLookupDialogs);

@@ -51,6 +51,18 @@ QStringList childTexts(QTreeWidgetItem* item)
     return out;
 }
 
+// 修改所选目录 on a directory: its in-place editor, all of its text selected.
+QLineEdit* startRenaming(TFManContact* d, qint64 id)
+{
+    d->treeView()->selectId(id);
+    if (!trigger(d, "BB_edit"))
+        return nullptr;
+    auto* editor = d->treeView()->viewport()->findChild<QLineEdit*>();
+    if (editor)
+        editor->selectAll();
+    return editor;
+}
+
 // The next input dialog gets this answer; none cancels it. Its title and prompt go to seen.
 void answerInput(const std::optional<QString>& answer, QStringList* seen = nullptr)
 {
@@ -76,12 +88,17 @@ private slots:
     void addDirectories();
     void addedNameTooLong();
     void renameInPlace();
+    void renameBlankRefused_data();
+    void renameBlankRefused();
+    void renameShownInRules();
+    void currentNameFollowsClicks();
     void deleteDirectory_data();
     void deleteDirectory();
     void moves_data();
     void moves();
     void dragAndDrop();
     void defaultDirectory();
+    void deletingDefaultClearsIt();
     void sortSetting();
     void autoRules();
     void autoRulesClosingQuestion();
@@ -203,10 +220,10 @@ void TestManContact::renameInPlace()
     TFManContact* d = open();
     QVERIFY(QTest::qWaitForWindowExposed(d));
     auto* tree = d->treeView();
-    tree->selectId(3);
-    QVERIFY(trigger(d, "BB_edit"));
-    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = startRenaming(d, 3);
     QVERIFY(editor);
+    typeText(editor, QString(51, QChar(u'名')));   // the editor stops at the column's width
+    QCOMPARE(editor->text(), QString(50, QChar(u'名')));
     editor->selectAll();
     typeText(editor, "老客户");
     QTest::keyClick(editor, Qt::Key_Return);
@@ -217,11 +234,70 @@ void TestManContact::renameInPlace()
     // Too long for the column: the database says so and the old name comes back.
     d->DBTreeView1Edited(3, QString(51, QChar('x')));
     const QString shown = m_messages->last();
-    QVERIFY2(shown.contains("CHECK constraint failed"), qPrintable(shown));
+    QVERIFY2(shown.startsWith("输入的文字超过了该项允许的长度（最多50个字符）。\r\n")
+                 && shown.contains("CHECK constraint failed"),
+             qPrintable(shown));
     QCOMPARE(scalar("select nodeName from S_ClassType where ClassId = 3").toString(), QString("老客户"));
     QCOMPARE(tree->itemOf(3)->text(0), QString("老客户"));
     d->close();
     QCOMPARE(d->result(), int(QDialog::Accepted));
+}
+
+void TestManContact::renameBlankRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "   ";
+    QTest::newRow("a full-width blank") << "\u3000";
+}
+
+// Typed by the user in place: a name that would show as an invisible row is refused.
+void TestManContact::renameBlankRefused()
+{
+    QFETCH(QString, typed);
+    TFManContact* d = open();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    auto* tree = d->treeView();
+    QLineEdit* editor = startRenaming(d, 3);
+    QVERIFY(editor);
+    if (typed.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        typeText(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QStringList seen;   // texts() hands each message out once
+    QTRY_VERIFY((seen << m_messages->texts(), !seen.isEmpty()));
+    QCOMPARE(seen, QStringList({"目录名称不能为空。"}));
+    QCOMPARE(scalar("select nodeName from S_ClassType where ClassId = 3").toString(), QString("李四"));
+    QCOMPARE(tree->itemOf(3)->text(0), QString("李四"));
+    d->close();
+    QCOMPARE(d->result(), int(QDialog::Rejected));
+}
+
+void TestManContact::renameShownInRules()
+{
+    QVERIFY(exec("insert into S_AUTOCLASSSETUP (CLASSID, SALEMONEY_LOW) values (3, 5000)"));
+    TFManContact* d = open();
+    auto* grid = d->findChild<QTableView*>("DBGE_AutoClass");
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QString("李四"));
+    d->DBTreeView1Edited(3, "老客户");
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QString("老客户"));
+    QCOMPARE(grid->model()->index(0, 1).data().toString(), QString("5000.00"));
+    QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestManContact::currentNameFollowsClicks()
+{
+    TFManContact* d = open();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    auto* tree = d->treeView();
+    auto* current = d->findChild<QLabel*>("lblCurrentDir");
+    const std::pair<qint64, QString> clicks[] = {{3, "李四"}, {4, "阿里"}, {5, "深层"}, {1, "客户"}};
+    for (const auto& [id, name] : clicks) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->itemOf(id)).center());
+        QCOMPARE(tree->selectedId(), std::optional<qint64>(id));
+        QCOMPARE(current->text(), name);
+    }
 }
 
 void TestManContact::deleteDirectory_data()
@@ -368,6 +444,51 @@ void TestManContact::defaultDirectory()
     QVERIFY(m_folder->writeFile("nodeid.ini", "abc\r\n"));
     open();
     QCOMPARE(m_dialog->findChild<QLabel*>("lblDefaultDir")->text(), QString());
+}
+
+// New customers are not filed in a directory that is gone; its rule goes from the list too.
+void TestManContact::deletingDefaultClearsIt()
+{
+    QVERIFY(exec("insert into S_AUTOCLASSSETUP (CLASSID, SALEMONEY_LOW) values (5, 0)"));
+    QVERIFY(m_folder->writeFile("nodeid.ini", "5\r\n"));
+    TFManContact* d = open();
+    auto* shown = d->findChild<QLabel*>("lblDefaultDir");
+    auto* grid = d->findChild<QTableView*>("DBGE_AutoClass");
+    QCOMPARE(shown->text(), QString("深层"));
+    QVERIFY(!grid->isHidden());
+
+    d->treeView()->selectId(6);   // another directory: the default stays
+    m_messages->answer(QMessageBox::Yes);
+    QVERIFY(trigger(d, "BB_delete"));
+    QCOMPARE(m_messages->texts(), QStringList({"确定要删除目录:自己？"}));
+    QVERIFY(QFile::exists(m_folder->file("nodeid.ini")));
+    QCOMPARE(shown->text(), QString("深层"));
+
+    d->treeView()->selectId(5);
+    m_messages->answer(QMessageBox::Yes);
+    QVERIFY(trigger(d, "BB_delete"));
+    QCOMPARE(m_messages->texts(), QStringList({"确定要删除目录:深层？"}));
+    QVERIFY(!QFile::exists(m_folder->file("nodeid.ini")));
+    QCOMPARE(shown->text(), QString());
+    QVERIFY(grid->isHidden());
+    QVERIFY(!DM_ADOConn->dirAuto());
+    {
+        TFMainFrm main;
+        int id = -1;
+        QString name;
+        QVERIFY(!main.getDefaultClass(id, name));
+    }
+
+    // The default in a file named in upper case: found and cleared all the same.
+    QVERIFY(m_folder->writeFile("NODEID.INI", "3\r\n"));
+    QVERIFY(exec("delete from S_CustomInfo where nodeId = 3"));
+    d->close();
+    d = open();
+    QCOMPARE(d->findChild<QLabel*>("lblDefaultDir")->text(), QString("李四"));
+    d->treeView()->selectId(3);
+    m_messages->answer(QMessageBox::Yes);
+    QVERIFY(trigger(d, "BB_delete"));
+    QVERIFY(!QFile::exists(m_folder->file("NODEID.INI")));
 }
 
 void TestManContact::sortSetting()

@@ -7,6 +7,7 @@
 #include "support/UiHelpers.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -47,6 +48,9 @@ class TestDataModule : public QObject {
 private slots:
     void firstStartMovesTemplate();
     void noTemplateNoDatabase();
+    void brokenTemplateKept_data();
+    void brokenTemplateKept();
+    void filesFoundWhateverTheCase();
     void notADatabase_data();
     void notADatabase();
     void templateHoldsFullSchema();
@@ -56,13 +60,18 @@ private slots:
     void locationLookup();
     void lastDateDefault_data();
     void lastDateDefault();
+    void lastDateWriteFails();
     void noComSetupRow();
+    void comSetupQueryError();
+    void registryWriteFails();
     void registryValues();
     void onlyFirstComSetupRow();
     void settingsCache();
     void settingsCacheUnderConcurrentReader();
     void rights_data();
     void rights();
+    void rightsMissingOrUnreadable_data();
+    void rightsMissingOrUnreadable();
     void customSort();
     void dirAuto();
     void changeColPropagatesErrors();
@@ -119,6 +128,53 @@ void TestDataModule::notADatabase()
     QCOMPARE(digest(folder.file("DezerAVE.mdb")), before);
     QCOMPARE(QFileInfo(folder.file("DezerAVE.mdb")).size(), qint64(content.size()));
     QVERIFY(QFileInfo::exists(folder.file("DezerAVE.emp")));   // the template is kept for a real first start
+}
+
+// The same files that are no database, standing in for the template.
+void TestDataModule::brokenTemplateKept_data() { notADatabase_data(); }
+
+void TestDataModule::brokenTemplateKept()
+{
+    QFETCH(QByteArray, content);
+    MessageRecorder messages;
+    ProgramFolder folder(ProgramFolder::Nowhere);
+    QVERIFY(folder.writeFile("DezerAVE.emp", content));
+    QVERIFY(!folder.openDataModule());
+    QVERIFY(folder.dataModule()->terminated());
+    const QStringList shown = messages.texts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith("原表文件 DezerAVE.emp 不是可用的数据库，无法建立数据库文件。\r\n"),
+             qPrintable(shown.first()));
+    QVERIFY(!QFileInfo::exists(folder.file("DezerAVE.mdb")));
+    QFile kept(folder.file("DezerAVE.emp"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+    kept.close();
+    folder.closeDataModule();
+
+    // A good template put there: the next start makes the database from it.
+    QVERIFY(QFile::remove(folder.file("DezerAVE.emp")));
+    QVERIFY(QFile::copy(ProgramFolder::templateFile(), folder.file("DezerAVE.emp")));
+    QVERIFY(folder.openDataModule());
+    QVERIFY(messages.texts().isEmpty());
+    QVERIFY(QFileInfo::exists(folder.file("DezerAVE.mdb")));
+}
+
+// Files an older installation or the user named in other letter case are found and used.
+void TestDataModule::filesFoundWhateverTheCase()
+{
+    MessageRecorder messages;
+    ProgramFolder folder(ProgramFolder::Database);
+    QVERIFY(QFile::rename(folder.file("DezerAVE.mdb"), folder.file("DEZERAVE.MDB")));
+    QVERIFY(QFile::copy(ProgramFolder::nowhereFile(), folder.file("NoWhere.BD")));
+    QVERIFY(folder.writeFile("DEFAULTSORT.INI", "[SORT1]\r\nFIELDNAME=CustomName\r\nSORTTYPE=1\r\n"));
+    QVERIFY(folder.openDataModule());
+    QVERIFY(messages.texts().isEmpty());
+    QVERIFY(folder.dataModule()->nowhereConnected());
+    QCOMPARE(folder.dataModule()->getSortFieldName1(), QString("CustomName"));
+    QCOMPARE(folder.dataModule()->getSortType1(), 1);
+    QVERIFY(!QFileInfo::exists(folder.file("DezerAVE.mdb")));   // the database as found, no new one
+    QCOMPARE(folder.dataModule()->ADOConn().databaseName(), folder.file("DEZERAVE.MDB"));
 }
 
 void TestDataModule::templateHoldsFullSchema()
@@ -206,16 +262,8 @@ void TestDataModule::locationLookup()
 {
     MessageRecorder messages;
     ProgramFolder folder(ProgramFolder::Template);
-    QFile::copy(ProgramFolder::nowhereFile(), folder.file("nowhere.bd"));
-    QFile::setPermissions(folder.file("nowhere.bd"), QFile::ReadOwner | QFile::WriteOwner);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
-        db.setDatabaseName(folder.file("nowhere.bd"));
-        QVERIFY(db.open());
-        QVERIFY(exec(db, "insert into MOBILEWHERE values ('1380013', '广东', '广州', '510000', '020')"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("fixture");
+    // A row the shipped file does not hold: the answer comes from the file in the folder.
+    QVERIFY(folder.writeNowhere({{"1380013", "广东", "广州", "510000", "020"}}));
     QVERIFY(folder.openDataModule());
     TDM_ADOConn* dm = folder.dataModule();
     QVERIFY(dm->nowhereConnected());
@@ -241,6 +289,12 @@ void TestDataModule::lastDateDefault_data()
     QTest::newRow("null") << QVariant() << "60";
     QTest::newRow("fraction") << QVariant("4.5") << "60";
     QTest::newRow("whole number") << QVariant("45") << "45";
+    QTest::newRow("zero") << QVariant("0") << "0";
+    QTest::newRow("negative") << QVariant("-5") << "60";
+    QTest::newRow("plus sign") << QVariant("+45") << "60";
+    QTest::newRow("leading blank") << QVariant(" 45") << "60";
+    QTest::newRow("trailing blank") << QVariant("45 ") << "60";
+    QTest::newRow("beyond an integer") << QVariant("99999999999") << "60";
 }
 
 void TestDataModule::lastDateDefault()
@@ -256,6 +310,19 @@ void TestDataModule::lastDateDefault()
     QVERIFY(q.exec());
     folder.dataModule()->dealLastDate();
     QCOMPARE(scalar(folder.dataModule()->ADOConn(), "select userDefField1 from S_ComSetup").toString(), after);
+}
+
+void TestDataModule::lastDateWriteFails()
+{
+    MessageRecorder messages;
+    ProgramFolder folder;
+    QVERIFY(folder.openDataModule());
+    const QSqlDatabase db = folder.dataModule()->ADOConn();
+    QVERIFY(exec(db, "update S_ComSetup set userDefField1 = 'abc'"));
+    QVERIFY(exec(db, "create trigger refuse before update on S_ComSetup begin select raise(abort, 'disk I/O error'); end"));
+    folder.dataModule()->dealLastDate();
+    QCOMPARE(messages.texts(), QStringList({"保存未联系天数的默认值出错。\r\n读写数据库文件出错。\r\ndisk I/O error"}));
+    QCOMPARE(scalar(db, "select userDefField1 from S_ComSetup").toString(), QString("abc"));
 }
 
 void TestDataModule::noComSetupRow()
@@ -275,6 +342,38 @@ void TestDataModule::noComSetupRow()
     QCOMPARE(scalar(folder.dataModule()->ADOConn(), "select count(*) from S_ComSetup").toInt(), 0);
     QCOMPARE(folder.dataModule()->getComport(), QString());
     QCOMPARE(folder.dataModule()->getBaudRate(), 0);
+}
+
+// A settings table that cannot be read is not a missing settings row: the database says why.
+void TestDataModule::comSetupQueryError()
+{
+    MessageRecorder messages;
+    ProgramFolder folder;
+    QVERIFY(folder.openDataModule());
+    TDM_ADOConn* dm = folder.dataModule();
+    QVERIFY(exec(dm->ADOConn(), "alter table S_ComSetup rename to S_ComSetupOld"));
+    dm->SelectComSetup();
+    QCOMPARE(messages.texts(),
+             QStringList({"读取通讯设置出错。\r\n数据库中缺少数据表 S_ComSetup。\r\nno such table: S_ComSetup"}));
+    QCOMPARE(dm->getComport(), QString("COM1"));   // the cache keeps what it held
+    dm->dealLastDate();
+    QCOMPARE(messages.texts(),
+             QStringList({"读取通讯设置出错。\r\n数据库中缺少数据表 s_comSetup。\r\nno such table: s_comSetup"}));
+}
+
+void TestDataModule::registryWriteFails()
+{
+    MessageRecorder messages;
+    // The store's file cannot be written where a folder stands in its way.
+    const QString store = Registry::storageFile();
+    QFile::remove(store);
+    QVERIFY(QDir().mkpath(store));
+    ProgramFolder folder;
+    const bool started = folder.openDataModule();
+    QVERIFY(QDir(store).removeRecursively());
+    QVERIFY(started);   // start-up goes on
+    const QStringList shown = messages.texts();
+    QCOMPARE(shown, QStringList({QStringLiteral("无法写入注册表：") + store}));
 }
 
 void TestDataModule::onlyFirstComSetupRow()
@@ -403,6 +502,39 @@ void TestDataModule::rights()
     QVERIFY(folder.dataModule()->setRightByUserID("1"));
     QCOMPARE(folder.dataModule()->getRightByL(name), withheld);
     QCOMPARE(folder.dataModule()->getLogUserID(), QString("1"));
+}
+
+void TestDataModule::rightsMissingOrUnreadable_data()
+{
+    QTest::addColumn<QVariant>("stored");   // L1 of the user's row
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withheld");
+    QTest::newRow("0 grants") << QVariant(0) << "L1" << false;
+    QTest::newRow("1 withholds") << QVariant(1) << "L1" << true;
+    QTest::newRow("null") << QVariant() << "L1" << true;
+    QTest::newRow("text") << QVariant("abc") << "L1" << true;
+    QTest::newRow("column missing") << QVariant(0) << "L2" << true;
+    QTest::newRow("last cached column missing") << QVariant(0) << "L22" << true;
+}
+
+// A user table of an older database, with one rights column of no declared type.
+void TestDataModule::rightsMissingOrUnreadable()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, name);
+    QFETCH(bool, withheld);
+    MessageRecorder messages;
+    ProgramFolder folder;
+    QVERIFY(folder.openDataModule());
+    const QSqlDatabase db = folder.dataModule()->ADOConn();
+    QVERIFY(exec(db, "drop table S_User"));
+    QVERIFY(exec(db, "create table S_User (user_id integer primary key, user_name text, user_Pass text, L1)"));
+    QSqlQuery q(db);
+    q.prepare("insert into S_User (user_id, user_name, L1) values (1, '管理员', ?)");
+    q.addBindValue(stored.isValid() ? stored : QVariant(QMetaType::fromType<int>()));
+    QVERIFY(q.exec());
+    QVERIFY(folder.dataModule()->setRightByUserID("1"));
+    QCOMPARE(folder.dataModule()->getRightByL(name), withheld);
 }
 
 void TestDataModule::customSort()

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +31,12 @@ QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray utf16(const QString& text, QStringEncoder::Encoding encoding)
+{
+    QStringEncoder e(encoding);
+    return e(text);
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
@@ -81,6 +88,8 @@ private slots:
     void fillComboKeepsText();
     void editAndReload_data();
     void editAndReload();
+    void savedAsFound_data();
+    void savedAsFound();
 
 private:
     std::unique_ptr<TFHowSendList> openEditor(const QString& path);
@@ -124,6 +133,10 @@ void TestPickList::readLines_data()
                                        << QStringList{"经理", "主管"};
     QTest::newRow("GBK") << TextCodec::toGbk("经理\r\n主管\r\n") << QStringList{"经理", "主管"} << QStringList{"经理", "主管"};
     QTest::newRow("GBK beyond GB2312") << TextCodec::toGbk("镕基\r\n") << QStringList{"镕基"} << QStringList{"镕基"};
+    QTest::newRow("UTF-16LE of Notepad") << "\xFF\xFE" + utf16("经理\r\n主管\r\n", QStringEncoder::Utf16LE)
+                                         << QStringList{"经理", "主管"} << QStringList{"经理", "主管"};
+    QTest::newRow("UTF-16BE") << "\xFE\xFF" + utf16("经理\r\n", QStringEncoder::Utf16BE) << QStringList{"经理"}
+                              << QStringList{"经理"};
     QTest::newRow("CR alone") << QByteArray("a\rb\r") << QStringList{"a", "b"} << QStringList{"a", "b"};
     QTest::newRow("empty and blank lines") << QByteArray("a\r\n\r\n  \r\nb\r\n\r\n") << QStringList{"a", "", "  ", "b", ""}
                                           << QStringList{"a", "b"};
@@ -369,6 +382,43 @@ void TestPickList::editAndReload()
     QCOMPARE(items(combo), reloaded ? QStringList({"A", "B", "C"}) : QStringList({"old"}));
     QCOMPARE(combo.currentText(), QString("typed by the user"));
     QCOMPARE(bytesOf(path), QByteArray(save ? "A\r\nB\r\nC\r\n" : "A\r\nB\r\n"));
+}
+
+// The list is found whatever the letter case of its name and saved there, in the encoding it
+// came in when it carried a signature.
+void TestPickList::savedAsFound_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    const QString old = "经理\r\n主管\r\n";
+    const QString now = "经理\r\n主管\r\n总监\r\n";
+    QTest::newRow("UTF-16LE") << "customPosition.ini" << "\xFF\xFE" + utf16(old, QStringEncoder::Utf16LE)
+                              << "\xFF\xFE" + utf16(now, QStringEncoder::Utf16LE);
+    QTest::newRow("upper-case name, GBK") << "CUSTOMPOSITION.INI" << TextCodec::toGbk(old) << now.toUtf8();
+    QTest::newRow("lower-case name, UTF-8 with BOM") << "customposition.ini" << "\xEF\xBB\xBF" + old.toUtf8()
+                                                     << "\xEF\xBB\xBF" + now.toUtf8();
+}
+
+void TestPickList::savedAsFound()
+{
+    QFETCH(QString, stored);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QVERIFY(writeBytes(m_folder->file(stored), before));
+    const QStringList filesBefore = QDir(m_folder->path()).entryList(QDir::Files);
+    QComboBox combo;
+    PickList::fillCombo(&combo, PickList::path(PickList::Kind::CustomPosition));
+    QCOMPARE(items(combo), QStringList({"经理", "主管"}));
+    whenEditorShows([](TFHowSendList* editor) {
+        QCOMPARE(memo(editor)->toPlainText(), QString("经理\n主管"));
+        memo(editor)->setPlainText("经理\n主管\n总监");
+        QVERIFY(trigger(editor, "BB_save"));
+    });
+    QVERIFY(PickList::editAndReload(nullptr, PickList::Kind::CustomPosition, &combo));
+    QCOMPARE(items(combo), QStringList({"经理", "主管", "总监"}));
+    QCOMPARE(bytesOf(m_folder->file(stored)), after);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), filesBefore);   // no second copy beside it
 }
 
 MOCHEL_TEST(TestPickList);

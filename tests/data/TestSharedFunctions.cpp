@@ -77,6 +77,10 @@ void TestSharedFunctions::pinyin_data()
     QTest::newRow("symbol row dropped") << "张，三" << "ZS";
     QTest::newRow("digits kept") << "李4" << "L4";
     QTest::newRow("empty") << "" << "";
+    // GBK characters outside GB2312 (lead bytes 81 to A0) are one unit: dropped, without a letter after them.
+    QTest::newRow("GBK character before letters") << "仭ab" << "AB";
+    QTest::newRow("GBK trail byte below 0x80") << "丂x" << "X";
+    QTest::newRow("traditional character") << "張三" << "S";
 }
 
 void TestSharedFunctions::pinyin()

@@ -3,7 +3,9 @@
 #include "platform/TextCodec.h"
 #include "support/TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +17,12 @@ template <qsizetype N>
 QByteArray rawBytes(const char (&text)[N])
 {
     return QByteArray(text, N - 1);
+}
+
+QByteArray utf16le(const QString& text)
+{
+    QStringEncoder e(QStringEncoder::Utf16LE);
+    return e(text);
 }
 } // namespace
 
@@ -95,7 +103,9 @@ private slots:
         QTest::newRow("unclosed section") << QByteArray("[unclosed\nk=1\n") << "unclosed" << "k" << def;
         QTest::newRow("line without key name") << QByteArray("[A]\n=novalue\n") << "A" << "" << def;
         QTest::newRow("good lines after broken ones")
-            << rawBytes("\xFF\xFE\x00junk\n=novalue\n[unclosed\n[A]\nk=1\n") << "A" << "k" << "1";
+            << rawBytes("\x00\xFF\xFEjunk\n=novalue\n[unclosed\n[A]\nk=1\n") << "A" << "k" << "1";
+        QTest::newRow("UTF-16 file with BOM")
+            << utf16le(QStringLiteral("\uFEFF[客户]\r\n姓名=张三\r\n")) << "客户" << "姓名" << "张三";
     }
 
     void readString()
@@ -204,6 +214,36 @@ private slots:
         QCOMPARE(ini.readSections(), QStringList({"A"}));
         QCOMPARE(ini.readSection("A"), QStringList({"k"}));
         QCOMPARE(ini.readString("A", "k"), QStringLiteral("x [Evil] j=1 l=2"));
+    }
+
+    void foundWhateverTheCaseAndSavedThere()
+    {
+        writeBytes("[DIRSEC]\r\nDIRNAME=1\r\n", "DIRSETUP.INI");
+        IniFile ini(path("DirSetup.ini"));
+        QCOMPARE(ini.readBool("dirsec", "dirname"), true);
+        QVERIFY(ini.writeBool("DIRSEC", "DIRNAME", false));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"DIRSETUP.INI"}));
+        QCOMPARE(readLines(path("DIRSETUP.INI")), QStringList({"[DIRSEC]", "DIRNAME=0"}));
+    }
+
+    void unicodeFileWrittenBackAsUnicode()
+    {
+        writeBytes(utf16le(QStringLiteral("\uFEFF[客户]\r\n姓名=张三\r\n")));
+        IniFile ini(path());
+        QVERIFY(ini.writeString(QStringLiteral("客户"), QStringLiteral("电话"), "123"));
+        QCOMPARE(readBytes(path()), utf16le(QStringLiteral("\uFEFF[客户]\r\n姓名=张三\r\n电话=123\r\n")));
+    }
+
+    // An object that has read the file still keeps what another one wrote meanwhile.
+    void writesOfOthersKept()
+    {
+        writeBytes("[A]\r\nk=1\r\n");
+        IniFile first(path());
+        QCOMPARE(first.readString("A", "k"), QStringLiteral("1"));
+        QVERIFY(IniFile(path()).writeString("A", "j", "2"));
+        QVERIFY(first.writeString("A", "l", "3"));
+        QCOMPARE(readLines(path()), QStringList({"[A]", "k=1", "j=2", "l=3"}));
+        QCOMPARE(first.readString("A", "j"), QStringLiteral("2"));
     }
 
     void writeIntoMissingFolderFails()

@@ -67,33 +67,6 @@ private slots:
         // GBK has no such character: it becomes a question mark, and its neighbours survive.
         QCOMPARE(TextCodec::toGbk(text), QByteArray("\xD5\xC5?\xC8\xFD"));
     }
-
-    void decodeLocalText_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("utf8");
-        QTest::addColumn<QString>("text");
-        const QString name = QStringLiteral("张三 墨橙");
-        QTest::newRow("UTF-8") << name.toUtf8() << true << name;
-        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + name.toUtf8() << true << name;
-        QTest::newRow("ASCII") << QByteArray("abc=1") << true << QStringLiteral("abc=1");
-        QTest::newRow("GBK") << TextCodec::toGbk(name) << false << name;
-        // C1 AA CD A8: the first pair is an overlong UTF-8 form, the second valid UTF-8.
-        QTest::newRow("GBK 联通") << QByteArray("\xC1\xAA\xCD\xA8") << false << QStringLiteral("联通");
-        // E5 BC starts a three-byte UTF-8 sequence that never ends; in GBK it is 寮.
-        QTest::newRow("GBK cut UTF-8 look-alike") << QByteArray("\xE5\xBC") << false << QStringLiteral("寮");
-        QTest::newRow("GB18030 four-byte character")
-            << QByteArray("\xD5\xC5\x95\x32\x82\x36") << false << QStringLiteral("张") + kExtensionB;
-    }
-
-    void decodeLocalText()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(bool, utf8);
-        QFETCH(QString, text);
-        QCOMPARE(TextCodec::isValidUtf8(bytes), utf8);
-        QCOMPARE(TextCodec::decodeLocalText(bytes), text);
-    }
 };
 
 MOCHEL_TEST(TestTextCodec);

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
 
 namespace testsupport {
 
@@ -34,6 +37,38 @@ bool ProgramFolder::writeFile(const QString& name, const QByteArray& bytes) cons
 {
     QFile f(file(name));
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+bool ProgramFolder::writeNowhere(const QList<QStringList>& rows) const
+{
+    const QString target = file(QStringLiteral("nowhere.bd"));
+    QFile::remove(target);
+    bool ok = false;
+    {
+        QSqlDatabase shipped = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nowhere-shipped"));
+        shipped.setDatabaseName(nowhereFile());
+        shipped.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlDatabase small = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nowhere-small"));
+        small.setDatabaseName(target);
+        if (shipped.open() && small.open()) {
+            QSqlQuery schema(shipped);
+            QSqlQuery q(small);
+            ok = schema.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL"));
+            while (ok && schema.next())
+                ok = q.exec(schema.value(0).toString());
+            for (const QStringList& row : rows) {
+                ok = ok && q.prepare(QStringLiteral("INSERT INTO MOBILEWHERE VALUES (?, ?, ?, ?, ?)"));
+                for (const QString& value : row)
+                    q.addBindValue(value);
+                ok = ok && q.exec();
+            }
+        }
+        shipped.close();
+        small.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("nowhere-shipped"));
+    QSqlDatabase::removeDatabase(QStringLiteral("nowhere-small"));
+    return ok;
 }
 
 bool ProgramFolder::openDataModule()

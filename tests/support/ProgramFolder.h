@@ -1,7 +1,9 @@
 #pragma once
 // A fresh program folder in a temporary directory: the template database and the shipped data
 // files, as an installation lays them out. It can open the data module on itself and log a user in.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -18,6 +20,9 @@ public:
     QString path() const;                          // with a trailing slash
     QString file(const QString& name) const { return path() + name; }
     bool writeFile(const QString& name, const QByteArray& bytes) const;
+    // Replaces nowhere.bd by a small one: the shipped table, holding just these rows of
+    // MOBILETYPE, PROVINCE, CITY, POSTCODE and TELCODE.
+    bool writeNowhere(const QList<QStringList>& rows) const;
 
     // Creates DM_ADOConn on the folder and runs its start-up; false when it ended the program.
     bool openDataModule();

@@ -1,5 +1,6 @@
 // The number kinds and the dial strings of the three dial windows, with the location database
-// answering from a small fixture in the test's program folder.
+// answering from a small fixture in the test's program folder; and a few mobiles placed by the
+// location database that the build makes.
 #include "data/TDM_ADOConn.h"
 #include "telephony/CityTable.h"
 #include "telephony/DialRules.h"
@@ -7,9 +8,6 @@
 #include "support/TestRegistry.h"
 #include "support/UiHelpers.h"
 
-#include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 using testsupport::MessageRecorder;
@@ -21,9 +19,10 @@ Q_DECLARE_METATYPE(DialCheck)
 
 namespace {
 const QString kLandline = "87654321";
+// The fixture's places, not the shipped ones.
 const QString kGuangzhou = "13800131234";   // prefix 1380013: 广州, 020
 const QString kHangzhou = "13912345678";    // prefix 1391234: 杭州, 0571
-const QString kUnknown = "18612345678";     // prefix not in the location database
+const QString kUnknown = "18612345678";     // prefix not in the fixture
 
 DialSettings settings(const QString& local, const QString& pre, const QString& preLong, const QString& mobileLong,
                       const QString& mobileLocal)
@@ -51,18 +50,8 @@ class TestDialRules : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(QFile::copy(ProgramFolder::nowhereFile(), m_folder.file("nowhere.bd")));
-        QFile::setPermissions(m_folder.file("nowhere.bd"), QFile::ReadOwner | QFile::WriteOwner);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "nowhere-fixture");
-            db.setDatabaseName(m_folder.file("nowhere.bd"));
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec("insert into MOBILEWHERE values ('1380013', '广东', '广州', '510000', '020')"));
-            QVERIFY(q.exec("insert into MOBILEWHERE values ('1391234', '浙江', '杭州', '310000', '0571')"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("nowhere-fixture");
+        QVERIFY(m_folder.writeNowhere({{"1380013", "广东", "广州", "510000", "020"},
+                                       {"1391234", "浙江", "杭州", "310000", "0571"}}));
         QVERIFY(m_folder.openDataModule());
         QVERIFY(m_folder.dataModule()->nowhereConnected());
     }
@@ -279,5 +268,54 @@ private slots:
     }
 };
 
+// The nowhere.bd of the build: a mobile placed in the local area dials local.
+class TestDialRulesShippedLocations : public QObject {
+    Q_OBJECT
+
+    MessageRecorder m_messages;
+    ProgramFolder m_folder;
+
+private slots:
+    void initTestCase() { QVERIFY(m_folder.openDataModule()); }
+
+    void mobilePlaced_data()
+    {
+        QTest::addColumn<QString>("localAreaCode");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("local");        // the one-customer and the single-number window
+        QTest::addColumn<bool>("batchLocal");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("北京 mobile, local 010") << "010" << "13800131234" << true << true << "";
+        QTest::newRow("北京 mobile, local 0571")
+            << "0571" << "13800131234" << false << false << "13800131234:北京";
+        QTest::newRow("常州 mobile, local 0519") << "0519" << "13912341234" << true << true << "";
+        QTest::newRow("内蒙古包头 mobile, local 0472") << "0472" << "13000951234" << true << true << "";
+        QTest::newRow("仙桃 mobile: placed, no area code")
+            << "0728" << "13307221234" << false << false << "13307221234:仙桃";
+        QTest::newRow("199 mobile: not placed") << "010" << "19912345678" << false << true << "";
+    }
+
+    void mobilePlaced()
+    {
+        QFETCH(QString, localAreaCode);
+        QFETCH(QString, number);
+        QFETCH(bool, local);
+        QFETCH(bool, batchLocal);
+        QFETCH(QString, memo);
+        const DialRules rules(settings(localAreaCode, "9", "17909", "17951", "12593"));
+        const DialStrings customer = rules.forCustomer(number, "");
+        QCOMPARE(customer.local, local);
+        QCOMPARE(customer.mobile, (local ? "12593" : "17951") + number);
+        QCOMPARE(customer.memo, memo);
+        const DialStrings single = rules.forSingleNumber(true, "", number);
+        QCOMPARE(single.local, local);
+        QCOMPARE(single.memo, memo);
+        const DialStrings batch = rules.forBatch(number);
+        QCOMPARE(batch.local, batchLocal);
+        QCOMPARE(batch.mobile, (batchLocal ? "12593" : "17951") + number);
+    }
+};
+
 MOCHEL_TEST(TestDialRules);
+MOCHEL_TEST(TestDialRulesShippedLocations);
 #include "TestDialRules.moc"

@@ -360,7 +360,8 @@ void TestSchemaUpgrade::failingFills_data()
                                   << "select coalesce(NOTPAY, 'NULL') || (select count(*) from S_BUYPAYLIST) from S_BuyMaster"
                                   << "NULL0";
     QTest::newRow("pinyin too long") << "UPDATE S_GoodsLib SET GoodsName = printf('%.120c', 'x')"
-                                     << QStringList{"PY出错:v3.9。\r\nCHECK constraint failed: length(GOODSPY) <= 100"}
+                                     << QStringList{"PY出错:v3.9。\r\n输入的文字超过了该项允许的长度（最多100个字符）。\r\n"
+                                                    "CHECK constraint failed: length(GOODSPY) <= 100"}
                                      << "select coalesce(GOODSPY, 'none') from S_GoodsLib" << "none";
 }
 
