@@ -4,6 +4,7 @@
 #include "data/SafetyCopy.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
+#include "support/LazyFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,18 +89,7 @@ struct Fixture {
     }
 };
 
-Fixture* fixture()
-{
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        if (!made->make()) {
-            delete made;
-            return static_cast<Fixture*>(nullptr);
-        }
-        return made;
-    }();
-    return f;
-}
+Fixture* fixture() { return lazyFixture<Fixture>(); }
 
 void BM_SafetyCopyOf3_0Database_100000Customers_50000Sales(benchmark::State& state)
 {
