@@ -2,6 +2,7 @@
 // and signed. Verifying reads and checks the signature of the whole package; installing unpacks
 // it into the staging folder and moves every file into a program folder that holds an older
 // version of half of them (so half the moves go through the backup).
+#include "support/LazyFixture.h"
 #include "updater/UpdatePackage.h"
 #include "updater/UpdateSignature.h"
 
@@ -28,15 +29,14 @@ struct Package {
     QString file;
     QString publicKey;
     qint64 size = 0;
-    bool ok = false;
 
-    Package()
+    bool make()
     {
         file = dir.filePath(QStringLiteral("update.data"));
         int error = 0;
         zip_t* za = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         if (!za)
-            return;
+            return false;
         // Half of each file is noise, half repeats: about what program files compress to.
         QRandomGenerator random(2024);
         for (int d = 0; d < kFolders; ++d)
@@ -49,28 +49,26 @@ struct Package {
                 const zip_int64_t index = zip_file_add(za, fileName(d, f).toUtf8().constData(), src, 0);
                 zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0100644u) << 16);
             }
-        if (zip_close(za) != 0)
-            return;
+        if (zip_close(za) != 0) {
+            std::fprintf(stderr, "the package could not be written\n");
+            return false;
+        }
         QFile package(file);
         if (!package.open(QIODevice::ReadOnly))
-            return;
+            return false;
         size = package.size();
         const QByteArray all = package.readAll();
         QByteArray pub, secret;
         UpdateSignature::makeKeyPair(&pub, &secret);
         publicKey = QString::fromLatin1(pub.toBase64());
         QFile sig(file + QStringLiteral(".sig"));
-        ok = sig.open(QIODevice::WriteOnly)
-             && sig.write(UpdateSignature::sign(reinterpret_cast<const uchar*>(all.constData()), all.size(), secret))
-                    == UpdateSignature::kSignatureBytes;
+        return sig.open(QIODevice::WriteOnly)
+               && sig.write(UpdateSignature::sign(reinterpret_cast<const uchar*>(all.constData()), all.size(), secret))
+                      == UpdateSignature::kSignatureBytes;
     }
 };
 
-Package& package()
-{
-    static Package p;
-    return p;
-}
+Package& package() { return *lazyFixture<Package>(); }
 
 // A program folder whose update/ holds the package (linked, not copied) and an older version of
 // every second file.
@@ -95,7 +93,7 @@ bool programFolder(const QString& root)
 
 void BM_Verify_200MB_2000Files(benchmark::State& state)
 {
-    if (!package().ok) {
+    if (!lazyFixture<Package>()) {
         state.SkipWithError("the package could not be made");
         return;
     }
@@ -117,7 +115,7 @@ BENCHMARK(BM_Verify_200MB_2000Files)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_Install_200MB_2000Files(benchmark::State& state)
 {
-    if (!package().ok) {
+    if (!lazyFixture<Package>()) {
         state.SkipWithError("the package could not be made");
         return;
     }
