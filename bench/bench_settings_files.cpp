@@ -1,6 +1,8 @@
 // The default sort read at every start from a defaultsort.ini that has grown to 10 MB (grid
-// layouts and other tools' sections ahead of the two sort sections): four values of one file.
+// layouts and other tools' sections ahead of the two sort sections, in the GBK bytes of older
+// versions): four values of one file.
 #include "platform/IniFile.h"
+#include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,7 +17,7 @@ QString makeLargeFile(const QTemporaryDir& dir)
         return {};
     QByteArray block;
     for (int key = 0; key < 40; ++key)
-        block += "列宽" + QByteArray::number(key) + "=客户姓名,联系电话,手机号码," + QByteArray::number(key * 17) + "\r\n";
+        block += TextCodec::toGbk(QStringLiteral("列宽%1=客户姓名,联系电话,手机号码,%2\r\n").arg(key).arg(key * 17));
     qint64 written = 0;
     for (int section = 0; written < 10 * 1024 * 1024; ++section) {
         const QByteArray text = "[GRID" + QByteArray::number(section) + "]\r\n" + block;

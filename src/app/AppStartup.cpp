@@ -5,12 +5,16 @@
 #include "app/TFMainFrm.h"
 #include "calendar/TFMySch.h"
 #include "data/TDM_ADOConn.h"
+#include "phonelink/DeviceLinks.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
+#include "platform/SessionEnd.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <exception>
 #include <memory>
 
@@ -19,6 +23,20 @@ std::function<void(QWidget*)>& longLivedHook()
 {
     static std::function<void(QWidget*)> hook;
     return hook;
+}
+
+AppStartup::Probe& probe()
+{
+    static AppStartup::Probe p;
+    return p;
+}
+
+bool g_quitRequested = false;
+
+void reach(const QString& point, QWidget* window = nullptr)
+{
+    if (probe())
+        probe()(point, window);
 }
 
 bool askAfterChange(const QString& what, const QString& old, const QString& fixed)
@@ -31,6 +49,16 @@ bool askAfterChange(const QString& what, const QString& old, const QString& fixe
 } // namespace
 
 void AppStartup::setLongLivedWindowsHook(std::function<void(QWidget*)> hook) { longLivedHook() = std::move(hook); }
+
+QStringList AppStartup::points()
+{
+    return {QStringLiteral("formats"), QStringLiteral("guard"), QStringLiteral("database"), QStringLiteral("login"),
+            QStringLiteral("main"),    QStringLiteral("windows"), QStringLiteral("loop")};
+}
+
+void AppStartup::setProbe(Probe p) { probe() = std::move(p); }
+
+bool AppStartup::quitRequested() { return g_quitRequested; }
 
 bool AppStartup::checkFormats()
 {
@@ -58,7 +86,23 @@ bool AppStartup::hasInstallSwitch(const QStringList& args)
 
 int AppStartup::run(const QStringList& args, const QString& appPath)
 {
-    if (!checkFormats())
+    g_quitRequested = false;
+    // Until the main window takes over, a quit request closes whatever dialog start-up shows and
+    // the road stops at its next step. The event loop is not running yet, so QCoreApplication's
+    // quit() would be lost here.
+    QPointer<TFMainFrm> mainWindow;
+    SessionEnd quitRequests;
+    QObject::connect(&quitRequests, &SessionEnd::ending, [&mainWindow] {
+        if (mainWindow)
+            return;   // the main window ends the session itself and says so
+        g_quitRequested = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+
+    reach(QStringLiteral("formats"));
+    if (g_quitRequested || !checkFormats() || g_quitRequested)
         return 0;
 
     SingleInstance mutex(QStringLiteral("m_APP_NAME"));
@@ -68,40 +112,62 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
     }
     QApplication::setApplicationDisplayName(QString());
     QGuiApplication::setApplicationName(QStringLiteral("墨橙客户管理系统"));
+    reach(QStringLiteral("guard"));
+    if (g_quitRequested)
+        return 0;
 
     AppCommands::registerAll();
     auto dataModule = std::make_unique<TDM_ADOConn>(appPath);
     if (!dataModule->DataModuleCreate())
         return 0;
+    reach(QStringLiteral("database"));
+    if (g_quitRequested)
+        return 0;
 
     // The main window hides to the tray; only its exit ends the loop.
     QApplication::setQuitOnLastWindowClosed(false);
-    std::unique_ptr<TFMainFrm> mainWindow;
+    std::unique_ptr<TFMainFrm> mainOwner;
     std::unique_ptr<TFMySch> scheduleWindow;
+    std::unique_ptr<DeviceLinks> deviceLinks;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QPointer<TFLogin> login = new TFLogin(TFLogin::Role::Startup, hasInstallSwitch(args));
         QApplication::restoreOverrideCursor();
+        QTimer::singleShot(0, login, [login] { reach(QStringLiteral("login"), login); });
         const int result = login->exec();
-        if (result != QDialog::Accepted)
+        if (result != QDialog::Accepted || g_quitRequested)
             return 0;
-        mainWindow = std::make_unique<TFMainFrm>();
-        QObject::connect(mainWindow.get(), &TFMainFrm::applicationEnding, qApp, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
-        mainWindow->show();
+        mainOwner = std::make_unique<TFMainFrm>();
+        mainWindow = mainOwner.get();
+        QObject::connect(mainOwner.get(), &TFMainFrm::applicationEnding, qApp, [] {
+            g_quitRequested = true;
+            QCoreApplication::quit();
+        });
+        mainOwner->show();
+        reach(QStringLiteral("main"), mainOwner.get());
         QApplication::processEvents();
+        if (g_quitRequested)
+            return 0;
         // The schedule window starts hidden; it runs the reminder engine for the whole run.
         scheduleWindow = std::make_unique<TFMySch>();
+        // The device links of the outbox window: the caller-id library and the device start-up.
+        deviceLinks = std::make_unique<DeviceLinks>();
+        deviceLinks->create();
         if (longLivedHook())
-            longLivedHook()(mainWindow.get());
+            longLivedHook()(mainOwner.get());
+        reach(QStringLiteral("windows"), mainOwner.get());
         QApplication::processEvents();
+        if (g_quitRequested)
+            return 0;
     } catch (const std::exception& e) {
         MessageBox::error(nullptr, QString::fromLocal8Bit(e.what()));
         return 1;
     }
+    QTimer::singleShot(0, mainOwner.get(), [&mainOwner] { reach(QStringLiteral("loop"), mainOwner.get()); });
     const int code = QApplication::exec();
+    deviceLinks.reset();
     scheduleWindow.reset();
-    mainWindow.reset();
+    mainOwner.reset();
     dataModule.reset();
     return code;
 }

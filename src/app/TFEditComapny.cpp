@@ -1,5 +1,7 @@
 #include "app/TFEditComapny.h"
 
+#include "data/ColumnWidth.h"
+
 #include "app/TFMainFrm.h"
 #include "data/SqlTransaction.h"
 #include "data/TDM_ADOConn.h"
@@ -23,7 +25,7 @@ TFEditComapny::TFEditComapny(QWidget* parent) : QDialog(parent)
         e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
         e->setMinimumWidth(320);
-        e->setMaxLength(255);
+        ColumnWidth::limit(e, QStringLiteral("S_CompanyName"), QLatin1String(name));
         form->addRow(caption, e);
     };
     edit(CompanyName, "CompanyName", QStringLiteral("公司名称"));
@@ -34,6 +36,7 @@ TFEditComapny::TFEditComapny(QWidget* parent) : QDialog(parent)
     edit(CompanyRemark, "CompanyRemark", QStringLiteral("备注"));
     BB_Save = new QPushButton(QStringLiteral("保存(&S)"), this);
     BB_Save->setObjectName(QStringLiteral("BB_Save"));
+    BB_Save->setDefault(true);
     BB_exit = new QPushButton(QStringLiteral("关闭(&X)"), this);
     BB_exit->setObjectName(QStringLiteral("BB_exit"));
     connect(BB_Save, &QPushButton::clicked, this, &TFEditComapny::BB_SaveClick);
@@ -80,7 +83,7 @@ void TFEditComapny::BB_SaveClick()
         q.addBindValue(e->text());
     if (m_rowId >= 0)
         q.addBindValue(m_rowId);
-    if (!q.exec() || !tx.commit()) {
+    if (!tx.isOpen() || !q.exec() || !tx.commit()) {
         MessageBox::error(this, QStringLiteral("无法保存。\n\r\n\r保存出错。"));
         return;
     }

@@ -1,5 +1,7 @@
 #include "app/TFEditUserRight.h"
 
+#include "data/ColumnWidth.h"
+
 #include "common/Rights.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
@@ -23,7 +25,7 @@ TFEditUserRight::TFEditUserRight(QWidget* parent) : QDialog(parent), m_users(DM_
     auto* form = new QFormLayout;
     DBEdit1 = new QLineEdit(this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->setMaxLength(20);
+    ColumnWidth::limit(DBEdit1, QStringLiteral("S_User"), QStringLiteral("user_name"));
     DBEdit2 = new QLineEdit(this);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     DBEdit2->setEchoMode(QLineEdit::Password);
@@ -60,6 +62,8 @@ TFEditUserRight::TFEditUserRight(QWidget* parent) : QDialog(parent), m_users(DM_
     BB_append->setObjectName(QStringLiteral("BB_append"));
     BB_save = new QPushButton(QStringLiteral("保存(&S)"), this);
     BB_save->setObjectName(QStringLiteral("BB_save"));
+    // Enter saves what is shown; it never presses 全选, which would tick every 禁止 box unseen.
+    BB_save->setDefault(true);
     bb_exit = new QPushButton(QStringLiteral("关闭(&X)"), this);
     bb_exit->setObjectName(QStringLiteral("bb_exit"));
     auto* buttons = new QHBoxLayout;
@@ -125,7 +129,7 @@ void TFEditUserRight::EditState(const QString& userId)
 
 void TFEditUserRight::DBEdit1Exit()
 {
-    if (!addMode() || DBEdit1->text().isEmpty())
+    if (!addMode() || DBEdit1->text().trimmed().isEmpty())
         return;
     if (m_users.nameTaken(DBEdit1->text(), m_record.id)) {
         MessageBox::warning(this, QStringLiteral("该用户名已存在。"));
@@ -136,7 +140,7 @@ void TFEditUserRight::DBEdit1Exit()
 void TFEditUserRight::BB_saveClick()
 {
     takeChecks();
-    if (m_record.name.isEmpty()) {
+    if (m_record.name.trimmed().isEmpty()) {   // a name of blanks cannot be told from none in the list
         MessageBox::warning(this, QStringLiteral("请填写用户名。"));
         DBEdit1->setFocus();
         return;

@@ -1,5 +1,7 @@
 #include "app/TFLogin.h"
 
+#include "data/DbMessage.h"
+
 #include "app/PasswordHash.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/AutoStart.h"
@@ -175,6 +177,15 @@ void TFLogin::showEvent(QShowEvent* e)
     fillRemembered();
 }
 
+void TFLogin::setInputsEnabled(bool enabled)
+{
+    // The two boxes go with the others: a click on them while the key store answers would be
+    // overwritten by what it answers, or forgotten when the change flags are cleared after it.
+    for (QWidget* w : {static_cast<QWidget*>(DBLCB_user), static_cast<QWidget*>(Epass), static_cast<QWidget*>(cbAutoRun),
+                       static_cast<QWidget*>(cbAutoLog), static_cast<QWidget*>(BB_OK)})
+        w->setEnabled(enabled);
+}
+
 void TFLogin::fillRemembered()
 {
     const Registry key = Registry::programKey();
@@ -189,15 +200,11 @@ void TFLogin::fillRemembered()
     QTimer::singleShot(kKeyStoreWaitMs, this, [this] {
         if (!m_filling)
             return;
-        for (QWidget* w : {static_cast<QWidget*>(DBLCB_user), static_cast<QWidget*>(Epass),
-                           static_cast<QWidget*>(BB_OK)})
-            w->setEnabled(true);
+        setInputsEnabled(true);
         Epass->setFocus();
         finishFill();
     });
-    for (QWidget* w : {static_cast<QWidget*>(DBLCB_user), static_cast<QWidget*>(Epass),
-                       static_cast<QWidget*>(BB_OK)})
-        w->setEnabled(false);
+    setInputsEnabled(false);
     ProtectedStore::read(
         kInfo1,
         [this, userId](bool ok, const QString& password, const QString&) {
@@ -208,9 +215,7 @@ void TFLogin::fillRemembered()
                 selectUser(userId);
                 cbAutoLog->setChecked(true);
             }
-            for (QWidget* w : {static_cast<QWidget*>(DBLCB_user), static_cast<QWidget*>(Epass),
-                               static_cast<QWidget*>(BB_OK)})
-                w->setEnabled(true);
+            setInputsEnabled(true);
             Epass->setFocus();
             finishFill();
         },
@@ -301,7 +306,7 @@ void TFLogin::BB_OKClick()
     bool rehash = false;
     if (!ADOQry.exec()) {
         cursor.restore();
-        MessageBox::error(this, QStringLiteral("读取用户出错。\r\n") + ADOQry.lastError().text());
+        MessageBox::error(this, QStringLiteral("读取用户出错。\r\n") + dbMessage(ADOQry.lastError()));
         return;
     }
     if (ADOQry.next())
@@ -324,13 +329,13 @@ void TFLogin::BB_OKClick()
         update.addBindValue(userId.toLongLong());
         if (!update.exec()) {
             cursor.restore();
-            MessageBox::warning(this, QStringLiteral("保存密码出错。\r\n") + update.lastError().text());
+            MessageBox::warning(this, QStringLiteral("保存密码出错。\r\n") + dbMessage(update.lastError()));
         }
     }
 
     if (!DM_ADOConn->setRightByUserID(userId)) {
         cursor.restore();
-        MessageBox::error(this, QStringLiteral("读取用户权限出错。\r\n") + DM_ADOConn->ADOConn().lastError().text());
+        MessageBox::error(this, QStringLiteral("读取用户权限出错。\r\n") + dbMessage(DM_ADOConn->ADOConn()));
         return;
     }
     DM_ADOConn->SetLogUserName(userName);
@@ -348,20 +353,20 @@ void TFLogin::BB_OKClick()
 
 void TFLogin::saveAutoStart()
 {
-    QString error, second;
-    const bool mochelRemoved = AutoStart::remove(kMochel, &error);
-    const bool startRemoved = AutoStart::remove(kStartCrm, &second);
-    if (mochelRemoved)
-        error = second;
-    const bool removed = mochelRemoved && startRemoved;
+    // The older entry goes whichever way the box is set; one that stays would still start the
+    // program at the next log-on.
+    QString oldError;
+    const bool oldRemoved = AutoStart::remove(kMochel, &oldError);
+    QString error;
+    AutoStart::remove(kStartCrm, &error);
     if (cbAutoRun->isChecked()) {
         if (!AutoStart::write(kStartCrm, autoStartCommand(), &error))
-            MessageBox::warning(this, error);
+            MessageBox::warning(this, QStringLiteral("无法设置开机自动运行：") + error);
     } else if (AutoStart::exists(kStartCrm)) {
         MessageBox::warning(this, QStringLiteral("您需要右键以管理员身份运行系统才能取消开机自动运行。"));
-    } else if (!removed) {
-        MessageBox::warning(this, error);
     }
+    if (!oldRemoved)
+        MessageBox::warning(this, QStringLiteral("无法删除旧的开机自动运行项 %1：%2").arg(AutoStart::entryFile(kMochel), oldError));
 }
 
 void TFLogin::saveRemembered(const QString& typedPassword, const QString& userId)

@@ -37,6 +37,7 @@ protected:
 private:
     void FormCreate();
     void fillRemembered();
+    void setInputsEnabled(bool enabled);
     void finishFill();
     void selectUser(const QString& userId);
     bool changeFlagsArmed() const;

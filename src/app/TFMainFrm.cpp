@@ -1,15 +1,18 @@
 #include "app/TFMainFrm.h"
 
-#include "common/CommandRegistry.h"
 #include "app/DashboardCounters.h"
-#include "data/SqlError.h"
 #include "app/MakerInfo.h"
-#include "common/ReminderHold.h"
 #include "app/TFEditComapny.h"
 #include "app/TFabout.h"
-#include "common/UiLock.h"
+#include "app/TileLayout.h"
 #include "app/myImage1.h"
+#include "common/CommandRegistry.h"
+#include "common/ReminderHold.h"
+#include "common/UiLock.h"
+#include "customers/DirectorySettings.h"
+#include "data/SqlError.h"
 #include "data/TDM_ADOConn.h"
+#include "platform/FileFinder.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -26,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -35,6 +38,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 TFMainFrm* FMainFrm = nullptr;
 
@@ -128,9 +132,7 @@ void TFMainFrm::FormCreate()
 {
     // High-DPI layout first: the centre's tile pitch depends on it. The other moves of the Windows
     // form are done by the layouts here.
-    const QScreen* display = QGuiApplication::primaryScreen();
-    const qreal dpi = display ? display->logicalDotsPerInchY() : 96;
-    FNeedResize = qFuzzyCompare(dpi, 120.0) || qFuzzyCompare(dpi, 144.0);
+    FNeedResize = TileLayout::highDpi(QGuiApplication::primaryScreen());
     buildMenus();
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("pmain"));
@@ -159,7 +161,7 @@ void TFMainFrm::FormCreate()
     // 2., 3. The user and the menus that the user's rights allow.
     applyLoggedInUser();
     // 4. The F3 switch.
-    FNoF3 = QFileInfo::exists(appFile(QStringLiteral("f3no.txt")));
+    FNoF3 = QFileInfo::exists(FileFinder::resolve(appFile(QStringLiteral("f3no.txt"))));
     // 5., 6. The company title.
     m_needsBackup = false;
     {
@@ -188,6 +190,7 @@ void TFMainFrm::FormCreate()
     // 14. The data module's view of the customer data.
     DM_ADOConn->SetCustomChange(true);
     DM_ADOConn->SetDirAutoOrNot();
+    reportMissingPictures();
     // 15. Ctrl+F1 when the screen-pick dial is switched on.
     if (IniFile(appFile(QStringLiteral("gettelsetup.ini"))).readBool(QStringLiteral("telsec"), QStringLiteral("telid")))
         RegCTRF1(true);
@@ -400,6 +403,8 @@ QWidget* TFMainFrm::buildLeftColumn()
             if (t->tag() == 0)
                 t->loadPicture(QLatin1String(kSideNames[i]));
         });
+        for (const char* variant : {"", "OVER", "CLICK"})
+            notePicture(QLatin1String(kSideNames[i]) + QLatin1String(variant));
         connect(tile, &myImage1::mouseDown, this, &TFMainFrm::SideTileMouseDown);
         connect(tile, &myImage1::clicked, this, &TFMainFrm::SideTileClick);
         m_sideTiles << tile;
@@ -443,7 +448,16 @@ QWidget* TFMainFrm::buildCentre()
     EmbeddedWB1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(EmbeddedWB1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PM_ShowHelp->popup(EmbeddedWB1->mapToGlobal(at)); });
-    connect(EmbeddedWB1, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { Shell::openUrl(url.toString()); });
+    connect(EmbeddedWB1, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        // A link of a help page opens with the desktop: another page of the program folder, or
+        // the web.
+        const QUrl url = EmbeddedWB1->source().resolved(link);
+        const auto tell = [this](const QString& text) { MessageBox::warning(this, text); };
+        if (url.isLocalFile())
+            Shell::openFile(url.toLocalFile(), tell, this);
+        else
+            Shell::openUrl(url.toString(), tell, this);
+    });
     column->addWidget(EmbeddedWB1);
     column->addWidget(buildDashboard());
     return area;
@@ -560,14 +574,29 @@ void TFMainFrm::ShowSection(int section)
         }
     }
     showHelpPage();
+    reportMissingPictures();
+}
+
+void TFMainFrm::notePicture(const QString& name)
+{
+    if (myImage1::LoadPngResource(name).isNull() && !m_missingPictures.contains(name))
+        m_missingPictures << name;
+}
+
+void TFMainFrm::reportMissingPictures()
+{
+    // The tiles still work without their pictures: the captions take the clicks.
+    if (m_missingPictures.isEmpty())
+        return;
+    const QString names = m_missingPictures.join(QStringLiteral("、"));
+    m_missingPictures.clear();
+    MessageBox::error(this, QStringLiteral("程序缺少界面图片：") + names + QStringLiteral("。\r\n请重新安装本软件。"));
 }
 
 void TFMainFrm::AddTile(int baseTag, int index, const QString& caption)
 {
     const int tag = baseTag + index;
-    const int r = (index - 1) / 4;
-    const int c = (index - 1) % 4;
-    const int pitch = FNeedResize ? 180 : 144;
+    const TileLayout layout(FNeedResize);
     auto* label = new TileLabel(caption, pcenter);
     label->setObjectName(QStringLiteral("lblTile%1").arg(tag));
     label->setTag(tag);
@@ -577,13 +606,15 @@ void TFMainFrm::AddTile(int baseTag, int index, const QString& caption)
     label->setFont(f);
     label->setCursor(Qt::PointingHandCursor);
     label->adjustSize();
-    label->move(pitch * c + 80 - 8 * int(caption.size()), 118 * r + 102);
+    label->move(layout.caption(index, int(caption.size())));
     auto* picture = new myImage1(pcenter);
     picture->setObjectName(QStringLiteral("imgTile%1").arg(tag));
     picture->setTag(tag);
     picture->resize(64, 64);
-    picture->move(pitch * c + 48, 118 * r + 32);
+    picture->move(layout.picture(index));
     picture->loadPicture(QStringLiteral("A%1").arg(tag));
+    notePicture(QStringLiteral("A%1").arg(tag));
+    notePicture(QStringLiteral("A%1ENTER").arg(tag));
     connect(picture, &myImage1::mouseEnter, this, [this](myImage1* p) { TileMouseEnter(p->tag()); });
     connect(picture, &myImage1::mouseLeave, this, [this](myImage1* p) { TileMouseLeave(p->tag()); });
     connect(picture, &myImage1::clicked, this, [this](myImage1* p) { RunCommand(p->tag()); });
@@ -673,9 +704,23 @@ void TFMainFrm::RunCommand(int tag)
 
 void TFMainFrm::openMakerPage(const QString& page)
 {
+    // The hourglass lasts for the call only; a failure found during it is said after it.
+    auto during = std::make_shared<bool>(true);
+    auto atOnce = std::make_shared<QString>();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Shell::openUrl(MakerInfo::homepage() + page);
+    Shell::openUrl(
+        MakerInfo::homepage() + page,
+        [this, during, atOnce](const QString& text) {
+            if (*during)
+                *atOnce = text;
+            else
+                MessageBox::warning(this, text);
+        },
+        this);
+    *during = false;
     QApplication::restoreOverrideCursor();
+    if (!atOnce->isEmpty())
+        MessageBox::warning(this, *atOnce);
 }
 
 void TFMainFrm::openPeriodList(const QString& kind, const QString& period)
@@ -732,7 +777,10 @@ void TFMainFrm::ToggleHelpTip()
         EmbeddedWB1->setVisible(false);
         EmbeddedWB1->clear();
     }
-    IniFile(appFile(QStringLiteral("hidetip.ini"))).writeBool(QStringLiteral("tip"), QStringLiteral("hidetip"), FHideHelpTip);
+    // The strip follows the click for this run even when the choice cannot be kept.
+    const QString file = appFile(QStringLiteral("hidetip.ini"));
+    if (!IniFile(file).writeBool(QStringLiteral("tip"), QStringLiteral("hidetip"), FHideHelpTip))
+        MessageBox::error(this, QStringLiteral("无法保存。\n\r\n\r保存出错。\r\n\r\n") + QDir::toNativeSeparators(file));
 }
 
 void TFMainFrm::applyLoggedInUser()
@@ -750,27 +798,23 @@ QString TFMainFrm::getUserName() const { return DM_ADOConn->GetLogUserName(); }
 
 bool TFMainFrm::getDefaultClass(int& iClassID, QString& sNodeName) const
 {
-    QFile file(appFile(QStringLiteral("nodeid.ini")));
-    if (!file.exists())
+    const DirectorySettings settings(DM_ADOConn->getApplicationPath());
+    if (!settings.hasDefaultFile())
         return false;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(settings.nodeIdFile()).isReadable()) {
         MessageBox::error(const_cast<TFMainFrm*>(this), QStringLiteral("error code:006"));
         return false;
     }
-    const QString first = QString::fromUtf8(file.readLine()).trimmed();
-    bool ok = false;
-    int value = first.toInt(&ok);
-    if (!ok)
-        value = -1;
-    if (value < 0)
+    const std::optional<qint64> value = settings.defaultClassId();
+    if (!value || *value < 0)
         return false;
     QSqlQuery q(DM_ADOConn->ADOConn());
     q.prepare(QStringLiteral("select nodeName from S_ClassType where classId = ?"));
-    q.addBindValue(value);
+    q.addBindValue(*value);
     if (!q.exec() || !q.next())
         return false;
     sNodeName = q.value(0).toString();
-    iClassID = value;
+    iClassID = int(*value);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "common/ShellWindow.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -96,6 +97,8 @@ private:
     void SideTileMouseDown(myImage1* tile);
     void SideTileClick(myImage1* tile);
     void readHideTipIni();
+    void notePicture(const QString& name);   // remembered for the next report when missing
+    void reportMissingPictures();
     void showHelpPage();
     void openMakerPage(const QString& page);
     void hideToTray();
@@ -119,6 +122,7 @@ private:
     int HK_F3 = 2;
     int HK_CTRLF1 = 3;
     QVector<int> m_registeredKeys;
+    QStringList m_missingPictures;
     std::unique_ptr<GlobalHotKey> m_hotKeys;
     SessionEnd* m_sessionEnd = nullptr;
 

@@ -46,6 +46,7 @@ TFManUserRight::TFManUserRight(QWidget* parent) : QDialog(parent), m_users(DM_AD
     BB_delete->setObjectName(QStringLiteral("BB_delete"));
     BB_edit = new QPushButton(QStringLiteral("修改(&E)"), this);
     BB_edit->setObjectName(QStringLiteral("BB_edit"));
+    BB_edit->setDefault(true);   // Enter on a row opens it, as a double click does
     BB_exit = new QPushButton(QStringLiteral("关闭(&X)"), this);
     BB_exit->setObjectName(QStringLiteral("BB_exit"));
     connect(BB_append, &QPushButton::clicked, this, &TFManUserRight::BB_appendClick);

@@ -3,6 +3,7 @@
 #include "app/MakerInfo.h"
 #include "app/myImage1.h"
 #include "data/TDM_ADOConn.h"
+#include "platform/MessageBox.h"
 #include "platform/Shell.h"
 
 #include <QEvent>
@@ -23,7 +24,9 @@ TFabout::TFabout(QWidget* parent) : QDialog(parent)
     auto* logo = new QLabel(this);
     logo->setPixmap(myImage1::LoadPngResource(QStringLiteral("APPICON")));
     head->addWidget(logo);
-    auto* product = new QLabel(TDM_ADOConn::getSOFTNAME(), this);
+    // The about box names the product in full; the caption's shorter form is getSOFTNAME.
+    auto* product = new QLabel(QStringLiteral("墨橙客户管理软件电销版"), this);
+    product->setObjectName(QStringLiteral("lbProduct"));
     QFont f = product->font();
     f.setPointSize(16);
     f.setBold(true);
@@ -71,6 +74,7 @@ TFabout::TFabout(QWidget* parent) : QDialog(parent)
 
     Bok = new QPushButton(QStringLiteral("确定"), this);
     Bok->setObjectName(QStringLiteral("Bok"));
+    Bok->setDefault(true);
     connect(Bok, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -103,10 +107,11 @@ bool TFabout::eventFilter(QObject* watched, QEvent* event)
         link->setPalette(p);
     } else if (event->type() == QEvent::MouseButtonRelease
                && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const auto tell = [this](const QString& text) { MessageBox::warning(this, text); };
         if (link == LBHomepage)
-            Shell::openUrl(MakerInfo::homepage());
+            Shell::openUrl(MakerInfo::homepage(), tell, this);
         else
-            Shell::openMail(MakerInfo::email());
+            Shell::openMail(MakerInfo::email(), tell, this);
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -1,6 +1,7 @@
 #include "app/UserAccounts.h"
 
 #include "app/PasswordHash.h"
+#include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
 
 #include <QSqlError>
@@ -32,7 +33,7 @@ QVector<UserRecord> UserAccounts::list(QString* error) const
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("select * from S_User order by user_id"))) {
         if (error)
-            *error = q.lastError().text();
+            *error = dbMessage(q.lastError());
         return users;
     }
     while (q.next())
@@ -59,7 +60,11 @@ QString UserAccounts::save(UserRecord& record, const QString& password)
     if (newPassword)
         columns << QStringLiteral("user_Pass");
 
+    // Without its own transaction the statement would run inside whatever else is open on the
+    // connection and stay there uncommitted, while the editor says it was saved.
     SqlTransaction tx(m_db);
+    if (!tx.isOpen())
+        return dbMessage(m_db);
     QSqlQuery q(m_db);
     if (record.id < 0) {
         QStringList marks;
@@ -84,10 +89,10 @@ QString UserAccounts::save(UserRecord& record, const QString& password)
     if (record.id >= 0)
         q.addBindValue(record.id);
     if (!q.exec())
-        return q.lastError().text();
+        return dbMessage(q.lastError());
     const qint64 newId = record.id < 0 ? q.lastInsertId().toLongLong() : record.id;
     if (!tx.commit())
-        return m_db.lastError().text();
+        return dbMessage(m_db);
     record.id = newId;
     return {};
 }
@@ -151,9 +156,9 @@ UserAccounts::PasswordChange UserAccounts::changePassword(qint64 id, const QStri
     q.prepare(QStringLiteral("update S_User set user_Pass = ? where user_id = ?"));
     q.addBindValue(hash);
     q.addBindValue(id);
-    if (hash.isEmpty() || !q.exec() || !tx.commit()) {
+    if (!tx.isOpen() || hash.isEmpty() || !q.exec() || !tx.commit()) {
         if (error)
-            *error = q.lastError().text();
+            *error = tx.isOpen() ? dbMessage(q.lastError()) : dbMessage(m_db);
         return PasswordChange::Failed;
     }
     return PasswordChange::Changed;

@@ -14,8 +14,9 @@ public:
         int customId = 0;
         QString customName;
     };
-    // The customer of the S_CustomHistory row with that CHistoryID.
-    std::optional<Customer> customerOfHistory(const QString& cHistoryId);
+    // The customer of the S_CustomHistory row with that CHistoryID, empty when the row or its
+    // customer is gone. False, with lastError(), when the query failed.
+    bool customerOfHistory(const QString& cHistoryId, std::optional<Customer>& customer);
 
     // Empties Temp_Ready_sms and stages these customers, each with the name of its directory
     // (a customer filed in no existing directory is left out), in one transaction. The number

@@ -40,6 +40,11 @@ struct PlannerEvent {
     QString kind() const { return UserField[0]; }
     QString key() const { return UserField[1]; }
     QString lunarDate() const { return UserField[4]; }
+    // A monthly or yearly repetition by date that had to fall on a month's last day keeps the
+    // date its series began on here (yyyy-MM-dd), so the day comes back in longer months.
+    // Empty otherwise; the column is free in every kind of reminder.
+    QString keptDay() const { return UserField[2]; }
+    void setKeptDay(const QString& date) { UserField[2] = date; }
 
     static QDateTime noDate()
     {

@@ -1,5 +1,6 @@
 #include "calendar/PlannerStore.h"
 
+#include "data/DbMessage.h"
 #include "platform/Clock.h"
 
 #include <QHash>
@@ -131,7 +132,7 @@ QSqlQuery* PlannerStore::run(const QString& sql, const QVariantList& values)
             auto q = std::make_unique<QSqlQuery>(m_db);
             q->setForwardOnly(true);
             if (!q->prepare(sql)) {
-                fail(q->lastError().text());
+                fail(dbMessage(q->lastError()));
                 return nullptr;
             }
             it = m_statements.emplace(sql, std::move(q)).first;
@@ -144,7 +145,7 @@ QSqlQuery* PlannerStore::run(const QString& sql, const QVariantList& values)
             m_rowsAffected = q->numRowsAffected();
             return q;
         }
-        fail(q->lastError().text());
+        fail(dbMessage(q->lastError()));
         m_statements.erase(it);
         if (fresh)
             break;
@@ -174,11 +175,11 @@ bool PlannerStore::seedRecordIDs()
                                "(SELECT COALESCE(MAX(RecordID), 0) FROM Events), 0, 0)"));
 }
 
-int PlannerStore::resourceIdByName(const QString& name)
+std::optional<int> PlannerStore::resourceIdByName(const QString& name)
 {
     QSqlQuery* q = run(QStringLiteral("SELECT ResourceID FROM Resources WHERE Description = ? ORDER BY ResourceID"), {name});
     if (!q)
-        return 0;
+        return std::nullopt;
     const int id = q->next() ? q->value(0).toInt() : 0;
     q->finish();
     return id;
@@ -203,20 +204,27 @@ int PlannerStore::nextId(const QString& table)
     return id;
 }
 
-QVector<PlannerEvent> PlannerStore::readAll(const QString& sql, const QVariantList& values)
+std::optional<QVector<PlannerEvent>> PlannerStore::readAll(const QString& sql, const QVariantList& values)
 {
-    QVector<PlannerEvent> out;
     QSqlQuery* q = run(sql, values);
     if (!q)
-        return out;
+        return std::nullopt;
+    QVector<PlannerEvent> out;
     DateReader dates;
     while (q->next())
         out.push_back(readRow(*q, dates));
+    // A step that fails part way (a damaged page, say) ends the rows early with an error.
+    const QSqlError error = q->lastError();
     q->finish();
+    if (error.isValid()) {
+        fail(dbMessage(error));
+        return std::nullopt;
+    }
     return out;
 }
 
-QVector<PlannerEvent> PlannerStore::loadEvents(const QDateTime& rangeStart, const QDateTime& rangeEnd, int resourceId)
+std::optional<QVector<PlannerEvent>> PlannerStore::loadEvents(const QDateTime& rangeStart, const QDateTime& rangeEnd,
+                                                              int resourceId)
 {
     return readAll(QStringLiteral("SELECT %1 FROM Events WHERE "
                                   "((StartTime >= ?) AND (EndTime <= ?) AND (ResourceID = ?)) OR "
@@ -226,7 +234,7 @@ QVector<PlannerEvent> PlannerStore::loadEvents(const QDateTime& rangeStart, cons
                    {sqlDateTime(rangeStart), sqlDateTime(rangeEnd), resourceId, sqlDateTime(rangeStart), resourceId});
 }
 
-QVector<PlannerEvent> PlannerStore::armedEventsBefore(const QDateTime& until, int resourceId)
+std::optional<QVector<PlannerEvent>> PlannerStore::armedEventsBefore(const QDateTime& until, int resourceId)
 {
     return readAll(QStringLiteral("SELECT %1 FROM Events WHERE ResourceID = ? AND AlarmSet = 1 AND "
                                   "julianday(StartTime) - (CASE AlarmAdvanceType "
@@ -238,12 +246,15 @@ QVector<PlannerEvent> PlannerStore::armedEventsBefore(const QDateTime& until, in
                    {resourceId, sqlDateTime(until)});
 }
 
-std::optional<PlannerEvent> PlannerStore::readEvent(int recordId)
+bool PlannerStore::readEvent(int recordId, std::optional<PlannerEvent>& event)
 {
-    const QVector<PlannerEvent> found = readAll(QStringLiteral("SELECT %1 FROM Events WHERE RecordID = ?").arg(kColumns), {recordId});
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
+    event.reset();
+    const auto found = readAll(QStringLiteral("SELECT %1 FROM Events WHERE RecordID = ?").arg(kColumns), {recordId});
+    if (!found)
+        return false;
+    if (!found->isEmpty())
+        event = found->first();
+    return true;
 }
 
 bool PlannerStore::insertEvent(const PlannerEvent& event)

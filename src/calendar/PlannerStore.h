@@ -24,17 +24,21 @@ public:
 
     // The one counter row, seeded from the largest ids in use when the table is empty.
     bool seedRecordIDs();
-    // The resource of that description; 0 when there is none.
-    int resourceIdByName(const QString& name);
+    // The resource of that description; 0 when there is none, nothing when the query failed.
+    std::optional<int> resourceIdByName(const QString& name);
     // The next id for "RESOURCES" (any case) or any other name (events); -1 on failure.
     int nextId(const QString& table);
 
+    // The reads answer nothing when the query failed (see lastError()), so that a failure is
+    // never taken for an empty table or a missing event.
     // The events a view loads for a date range: those inside it, and every repeating event
     // whose repetition has not ended before its start.
-    QVector<PlannerEvent> loadEvents(const QDateTime& rangeStart, const QDateTime& rangeEnd, int resourceId);
+    std::optional<QVector<PlannerEvent>> loadEvents(const QDateTime& rangeStart, const QDateTime& rangeEnd,
+                                                    int resourceId);
     // Armed events of the resource whose alarm time (start less advance) is before `until`.
-    QVector<PlannerEvent> armedEventsBefore(const QDateTime& until, int resourceId);
-    std::optional<PlannerEvent> readEvent(int recordId);
+    std::optional<QVector<PlannerEvent>> armedEventsBefore(const QDateTime& until, int resourceId);
+    // False when the query failed; else true, with `event` empty when no event has the id.
+    bool readEvent(int recordId, std::optional<PlannerEvent>& event);
 
     bool insertEvent(const PlannerEvent& event);
     bool updateEvent(const PlannerEvent& event);
@@ -63,7 +67,7 @@ private:
     // The kept statement for sql, run with the values; null on failure (see lastError()).
     QSqlQuery* run(const QString& sql, const QVariantList& values = {});
     bool exec(const QString& sql, const QVariantList& values = {});
-    QVector<PlannerEvent> readAll(const QString& sql, const QVariantList& values);
+    std::optional<QVector<PlannerEvent>> readAll(const QString& sql, const QVariantList& values);
     void fail(const QString& text) { m_lastError = text; }
 
     QSqlDatabase m_db;

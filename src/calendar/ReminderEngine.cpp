@@ -36,9 +36,32 @@ bool ReminderEngine::connectStore()
     m_alarm.start(500);
     if (!m_store.seedRecordIDs())
         fail(m_store.lastError());
-    m_resourceId = m_store.resourceIdByName(kAdminResource);
+    if (!lookUpResource())
+        fail(QStringLiteral("查找日程资源“%1”出错：\n").arg(kAdminResource) + m_store.lastError());
     setActiveDate(Clock::today());
     return m_lastError.isEmpty();
+}
+
+bool ReminderEngine::lookUpResource()
+{
+    const std::optional<int> id = m_store.resourceIdByName(kAdminResource);
+    m_resourceKnown = id.has_value();
+    if (!id) {
+        // Said by the caller this time; the alarm's retries stay quiet until it works again.
+        m_failing |= Resource;
+        return false;
+    }
+    m_resourceId = *id;
+    readWorked(Resource);
+    return true;
+}
+
+void ReminderEngine::readFailed(Read read, const QString& text)
+{
+    if (m_failing & read)
+        return;
+    m_failing |= read;
+    emit failed(text);
 }
 
 void ReminderEngine::scheduleNextTick()
@@ -49,14 +72,29 @@ void ReminderEngine::scheduleNextTick()
 
 void ReminderEngine::tick()
 {
+    // Whatever happens below (a message shown, a pop-up's own event loop), the next whole
+    // minute comes: the alarm never stops.
+    scheduleNextTick();
     if (m_inTick)
         return;
     Flag busy(m_inTick);
-    scheduleNextTick();
+    if (!m_resourceKnown) {
+        if (!lookUpResource())
+            return;
+        reload();
+    } else if (m_reloadFailed) {
+        reload();
+    }
     const QDateTime now = Clock::now();
     // The table, not only the loaded range, so an old overdue reminder still comes. The query
     // narrows by alarm time with a minute to spare; the rule itself decides.
-    QVector<PlannerEvent> due = m_store.armedEventsBefore(now.addSecs(60), m_resourceId);
+    std::optional<QVector<PlannerEvent>> found = m_store.armedEventsBefore(now.addSecs(60), m_resourceId);
+    if (!found) {
+        readFailed(Alarm, QStringLiteral("读取提醒出错：\n") + m_store.lastError());
+        return;
+    }
+    readWorked(Alarm);
+    QVector<PlannerEvent>& due = *found;
     due.erase(std::remove_if(due.begin(), due.end(), [&](const PlannerEvent& e) { return !ReminderRules::isDue(e, now); }),
               due.end());
     if (due.isEmpty())
@@ -66,35 +104,50 @@ void ReminderEngine::tick()
         return;
     if (m_holdBack && m_holdBack())
         return;
-    for (const PlannerEvent& e : due)
-        if (!m_pending.contains(e.id()))
+    bool newlyDue = false;
+    for (const PlannerEvent& e : std::as_const(due))
+        if (!m_pending.contains(e.id())) {
             m_pending << e.id();
-    emit alert();
+            newlyDue = true;
+        }
+    emit alert(newlyDue);
 }
 
-QVector<PlannerEvent> ReminderEngine::pendingEvents()
+std::optional<QVector<PlannerEvent>> ReminderEngine::pendingEvents()
 {
     QVector<PlannerEvent> out;
     QStringList kept;
     for (const QString& id : std::as_const(m_pending)) {
-        if (const auto e = m_store.readEvent(id.toInt())) {
+        std::optional<PlannerEvent> e;
+        if (!m_store.readEvent(id.toInt(), e)) {
+            readFailed(Pending, QStringLiteral("读取提醒出错：\n") + m_store.lastError());
+            return std::nullopt;
+        }
+        if (e) {
             out << *e;
             kept << id;
         }
     }
+    readWorked(Pending);
     m_pending = kept;
     return out;
 }
 
-void ReminderEngine::prunePending()
+bool ReminderEngine::prunePending()
 {
     QStringList kept;
     for (const QString& id : std::as_const(m_pending)) {
-        const auto e = m_store.readEvent(id.toInt());
+        std::optional<PlannerEvent> e;
+        if (!m_store.readEvent(id.toInt(), e)) {
+            readFailed(Pending, QStringLiteral("读取提醒出错：\n") + m_store.lastError());
+            return false;
+        }
         if (e && e->AlarmSet)
             kept << id;
     }
+    readWorked(Pending);
     m_pending = kept;
+    return true;
 }
 
 bool ReminderEngine::DoMyEvent(const QString& sFlag, const QString& sKeyId, const QString& sDescription,
@@ -153,39 +206,62 @@ bool ReminderEngine::DoMyEvent(const QString& sFlag, const QString& sKeyId, cons
     return true;
 }
 
-bool ReminderEngine::ToDeleteEvent(const QString& sEventId)
+bool ReminderEngine::changeEvents(const QStringList& ids, const std::function<void(PlannerEvent&)>& change,
+                                  int* changed)
 {
     m_lastError.clear();
-    auto e = m_store.readEvent(sEventId.toInt());
-    if (!e)
-        return false;
-    e->AlarmSet = false;
-    QDateTime start, end;
-    if (ReminderRules::nextOccurrence(*e, start, end) && e->RepeatRangeEnd.isValid()
-        && start.date() <= e->RepeatRangeEnd.date()) {
-        e->AlarmSet = true;
-        e->StartTime = start;
-        e->EndTime = end;
-    }
-    if (!m_store.updateEvent(*e))
+    int count = 0;
+    PlannerStore::Savepoint unit(m_store);
+    if (!unit.isOpen())
         return fail(m_store.lastError());
-    dropPending(sEventId);
-    reloadOrDefer();
+    for (const QString& id : ids) {
+        std::optional<PlannerEvent> e;
+        if (!m_store.readEvent(id.toInt(), e))
+            return fail(m_store.lastError());
+        if (!e)
+            continue;   // gone meanwhile: nothing left to clear
+        change(*e);
+        if (!m_store.updateEvent(*e))
+            return fail(m_store.lastError());
+        ++count;
+    }
+    if (!unit.release())
+        return fail(m_store.lastError());
+    for (const QString& id : ids)
+        dropPending(id);
+    if (changed)
+        *changed = count;
+    if (count > 0)
+        reloadOrDefer();
     return true;
+}
+
+bool ReminderEngine::ToDeleteEvents(const QStringList& ids, int* changed)
+{
+    const QDateTime now = Clock::now();
+    return changeEvents(ids, [&](PlannerEvent& e) {
+        if (const auto next = ReminderRules::occurrenceAfter(e, now))
+            e = *next;   // still armed: its range runs on
+        else
+            e.AlarmSet = false;
+    }, changed);
+}
+
+bool ReminderEngine::calcSnoozes(const QStringList& ids, const QDateTime& DTSnooze, int* changed)
+{
+    return changeEvents(ids, [&](PlannerEvent& e) { e.SnoozeTime = DTSnooze; }, changed);
+}
+
+bool ReminderEngine::ToDeleteEvent(const QString& sEventId)
+{
+    int changed = 0;
+    return ToDeleteEvents({sEventId}, &changed) && changed > 0;
 }
 
 bool ReminderEngine::calcSnooze(const QString& sEventId, const QDateTime& DTSnooze)
 {
-    m_lastError.clear();
-    auto e = m_store.readEvent(sEventId.toInt());
-    if (!e)
-        return false;
-    e->SnoozeTime = DTSnooze;
-    if (!m_store.updateEvent(*e))
-        return fail(m_store.lastError());
-    dropPending(sEventId);
-    reloadOrDefer();
-    return true;
+    int changed = 0;
+    return calcSnoozes({sEventId}, DTSnooze, &changed) && changed > 0;
 }
 
 bool ReminderEngine::saveEvent(PlannerEvent& event)
@@ -240,8 +316,16 @@ void ReminderEngine::reload()
     m_reloadDeferred = false;
     if (!m_loadedFrom.isValid())
         return;
-    m_loaded = m_store.loadEvents(QDateTime(m_loadedFrom, QTime(0, 0)), QDateTime(m_loadedTo, QTime(23, 59, 59)),
-                                  m_resourceId);
+    auto loaded = m_store.loadEvents(QDateTime(m_loadedFrom, QTime(0, 0)), QDateTime(m_loadedTo, QTime(23, 59, 59)),
+                                     m_resourceId);
+    // The views keep what they showed; the alarm tries again at the next minute.
+    m_reloadFailed = !loaded;
+    if (!loaded) {
+        readFailed(Events, QStringLiteral("读取日程出错：\n") + m_store.lastError());
+        return;
+    }
+    readWorked(Events);
+    m_loaded = std::move(*loaded);
     m_byDate.clear();
     m_byId.clear();
     for (int i = 0; i < m_loaded.size(); ++i) {

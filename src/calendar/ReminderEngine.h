@@ -21,7 +21,8 @@ public:
     explicit ReminderEngine(QSqlDatabase db, QObject* parent = nullptr);
 
     // Seeds the id counters, picks the resource "Admin", loads the events around today and
-    // starts the alarm (first after 500 ms, then at each whole minute).
+    // starts the alarm (first after 500 ms, then at each whole minute). False, with lastError(),
+    // when a step failed; the alarm runs all the same and tries the failed look-ups again.
     bool connectStore();
     PlannerStore& store() { return m_store; }
     int resourceId() const { return m_resourceId; }
@@ -41,9 +42,11 @@ public:
     void clearPending() { m_pending.clear(); }
     void dropPending(const QString& id) { m_pending.removeAll(id); }
     // The events of the pending ids, read from Events; ids whose event is gone leave the list.
-    QVector<PlannerEvent> pendingEvents();
-    // Drops the pending ids whose event is gone or disarmed.
-    void prunePending();
+    // Nothing when the table could not be read: the list then stays as it was.
+    std::optional<QVector<PlannerEvent>> pendingEvents();
+    // Drops the pending ids whose event is gone or disarmed; false (list unchanged) when the
+    // table could not be read.
+    bool prunePending();
 
     // Replaces the reminder of kind sFlag and key sKeyId, in one unit of work (a savepoint
     // inside a caller's transaction). False, with lastError(), when it failed: the earlier
@@ -51,10 +54,15 @@ public:
     bool DoMyEvent(const QString& sFlag, const QString& sKeyId, const QString& sDescription, const QString& sNote,
                    const QString& hzDate, const QDateTime& beginTime, const QDateTime& endTime, bool checkboxState,
                    int iPreMin);
-    // Disarms a reminder and moves a repeating one to its next occurrence. False when no event
-    // has the id or the write failed.
+    // Disarms a reminder and moves a repeating one to its first occurrence after now (armed
+    // again while its range runs). False when no event has the id or the write failed.
     bool ToDeleteEvent(const QString& sEventId);
     bool calcSnooze(const QString& sEventId, const QDateTime& DTSnooze);
+    // The same for several reminders as one unit of work: all are written or none. Ids whose
+    // event is gone are passed over. False, with lastError(), when a read or write failed.
+    // `changed` (when given) counts the events written.
+    bool ToDeleteEvents(const QStringList& ids, int* changed = nullptr);
+    bool calcSnoozes(const QStringList& ids, const QDateTime& DTSnooze, int* changed = nullptr);
     // Writes an event edited in the planner (a new one when RecordID is 0) and reloads.
     bool saveEvent(PlannerEvent& event);
 
@@ -81,11 +89,16 @@ public:
     };
 
 signals:
-    // Reminders fell due and the pending list holds them: fill and show the pop-up.
-    void alert();
+    // Reminders fell due and the pending list holds them: fill and show the pop-up. newlyDue
+    // tells whether one of them joined the list just now.
+    void alert(bool newlyDue);
     void eventsReloaded();
+    // A read the alarm or the views depend on failed. Said once, with the database's text,
+    // until the same read works again; the alarm tries again at the next whole minute.
+    void failed(const QString& text);
 
 private:
+    enum Read : unsigned { Resource = 1, Alarm = 2, Events = 4, Pending = 8 };
     void scheduleNextTick();
     void reloadOrDefer();
     // One reminder replaced: the loaded events lose the removed ones and gain the added one, so
@@ -95,6 +108,10 @@ private:
     void removeLoadedAt(int index);
     void insertLoaded(const PlannerEvent& event);
     bool fail(const QString& text);
+    bool lookUpResource();
+    void readFailed(Read read, const QString& text);
+    void readWorked(Read read) { m_failing &= ~unsigned(read); }
+    bool changeEvents(const QStringList& ids, const std::function<void(PlannerEvent&)>& change, int* changed);
 
     PlannerStore m_store;
     QTimer m_alarm;
@@ -102,6 +119,9 @@ private:
     bool m_dealing = false;
     bool m_inTick = false;
     int m_resourceId = 0;
+    bool m_resourceKnown = false;
+    bool m_reloadFailed = false;
+    unsigned m_failing = 0;   // the reads whose failure has been said and not yet mended
     QString m_lastError;
     QStringList m_pending;
 

@@ -50,9 +50,7 @@ bool ReminderRules::isDue(const PlannerEvent& e, const QDateTime& now)
 
 ReminderRules::MonthWeek ReminderRules::monthWeekOf(const QDate& date)
 {
-    const int weekday = date.dayOfWeek();
-    const QDate thursday = date.addDays(4 - weekday);
-    return {thursday.year(), thursday.month(), (thursday.day() - 1) / 7 + 1, weekday};
+    return {(date.day() - 1) / 7 + 1, date.dayOfWeek()};
 }
 
 QDate ReminderRules::getMyWeekDate(int iyear, int imonth, int iweekNo, int iWeekDay)
@@ -73,58 +71,103 @@ QDate ReminderRules::getMyWeekDate(int iyear, int imonth, int iweekNo, int iWeek
     return {};
 }
 
-bool ReminderRules::nextOccurrence(const PlannerEvent& e, QDateTime& start, QDateTime& end)
+QDate ReminderRules::keptDate(const PlannerEvent& e)
+{
+    const QDate s = e.StartTime.date();
+    const bool byDate = e.RepeatCode == PlannerEvent::MonthlyByDate
+                        || (e.RepeatCode == PlannerEvent::YearlyByDate && e.lunarDate().isEmpty());
+    if (!byDate)
+        return s;
+    const QDate kept = QDate::fromString(e.keptDay(), Qt::ISODate);
+    // Only while the start is that day lowered to its month's end: a start moved by hand to
+    // another day makes a new series.
+    if (!kept.isValid() || kept.day() <= s.day() || s.day() != s.daysInMonth())
+        return s;
+    if (e.RepeatCode == PlannerEvent::YearlyByDate && kept.month() != s.month())
+        return s;
+    return kept;
+}
+
+std::optional<PlannerEvent> ReminderRules::nextOccurrence(const PlannerEvent& e)
 {
     const QDateTime& s = e.StartTime;
+    PlannerEvent next = e;
+    auto moveTo = [&](const QDate& d) {
+        next.StartTime = atTime(d, s.time());
+        next.EndTime = movedEnd(e, d);
+    };
+    // The day of a month, lowered where the month is shorter; the series' own day is kept
+    // while it is lowered.
+    auto moveToKept = [&](int year, int month, const QDate& kept) {
+        const QDate d = clampedDate(year, month, kept.day());
+        moveTo(d);
+        next.setKeptDay(d.day() < kept.day() ? kept.toString(Qt::ISODate) : QString());
+    };
     switch (e.RepeatCode) {
     case PlannerEvent::Daily:
-        start = s.addSecs(24 * 3600);
-        end = e.EndTime.addSecs(24 * 3600);
-        return true;
+        next.StartTime = s.addSecs(24 * 3600);
+        next.EndTime = e.EndTime.addSecs(24 * 3600);
+        return next;
     case PlannerEvent::Weekly:
-        start = s.addDays(7);
-        end = e.EndTime.addDays(7);
-        return true;
-    case PlannerEvent::MonthlyByDate:
-        start = s.addMonths(1);
-        end = e.EndTime.addMonths(1);
-        return true;
+        next.StartTime = s.addDays(7);
+        next.EndTime = e.EndTime.addDays(7);
+        return next;
+    case PlannerEvent::CustomDays:
+        if (e.CustomInterval <= 0)
+            return std::nullopt;
+        next.StartTime = s.addDays(e.CustomInterval);
+        next.EndTime = e.EndTime.addDays(e.CustomInterval);
+        return next;
+    case PlannerEvent::MonthlyByDate: {
+        const QDate month = QDate(s.date().year(), s.date().month(), 1).addMonths(1);
+        moveToKept(month.year(), month.month(), keptDate(e));
+        return next;
+    }
     case PlannerEvent::YearlyByDate: {
         if (e.lunarDate().isEmpty()) {
-            start = s.addMonths(12);
-            end = e.EndTime.addMonths(12);
-            return true;
+            const QDate kept = keptDate(e);
+            moveToKept(s.date().year() + 1, kept.month(), kept);
+            return next;
         }
         const QDate g = nlToGl(s.date(), e.lunarDate(), 1);
         if (!g.isValid())
-            return false;
-        start = atTime(g, QTime(0, 1));
-        end = atTime(g, QTime(0, 30));
-        return true;
+            return std::nullopt;
+        next.StartTime = atTime(g, QTime(0, 1));
+        next.EndTime = atTime(g, QTime(0, 30));
+        return next;
     }
     case PlannerEvent::MonthlyByWeekday: {
-        MonthWeek w = monthWeekOf(s.date());
-        if (++w.month > 12) {
-            w.month = 1;
-            ++w.year;
-        }
-        const QDate d = getMyWeekDate(w.year, w.month, w.week, w.weekday);
+        const MonthWeek w = monthWeekOf(s.date());
+        const QDate month = QDate(s.date().year(), s.date().month(), 1).addMonths(1);
+        const QDate d = getMyWeekDate(month.year(), month.month(), w.week, w.weekday);
         if (!d.isValid())
-            return false;
-        start = atTime(d, s.time());
-        end = movedEnd(e, d);
-        return true;
+            return std::nullopt;
+        moveTo(d);
+        return next;
     }
-    case PlannerEvent::YearlyByDay: {
+    case PlannerEvent::YearlyByDay:
         // Day 366 of a leap year falls on the last day of a common year.
-        const QDate d = dayOfYearIn(s.date().year() + 1, s.date().dayOfYear());
-        start = atTime(d, s.time());
-        end = movedEnd(e, d);
-        return true;
-    }
+        moveTo(dayOfYearIn(s.date().year() + 1, s.date().dayOfYear()));
+        return next;
     default:
-        return false;
+        return std::nullopt;
     }
+}
+
+std::optional<PlannerEvent> ReminderRules::occurrenceAfter(const PlannerEvent& e, const QDateTime& now)
+{
+    if (!e.RepeatRangeEnd.isValid())
+        return std::nullopt;
+    const QDate last = e.RepeatRangeEnd.date();
+    std::optional<PlannerEvent> next = nextOccurrence(e);
+    // Every step moves the start on by at least a day, and the range end is at most some
+    // decades away; the bound only guards against a rule that stops moving.
+    for (int steps = 0; next && next->StartTime.date() <= last && steps < 200000; ++steps) {
+        if (next->StartTime > now)
+            return next;
+        next = nextOccurrence(*next);
+    }
+    return std::nullopt;
 }
 
 QVector<QDate> ReminderRules::occurrencesBetween(const PlannerEvent& e, const QDate& from, const QDate& to)
@@ -176,18 +219,21 @@ QVector<QDate> ReminderRules::occurrencesBetween(const PlannerEvent& e, const QD
         }
         break;
     }
-    case PlannerEvent::MonthlyByDate:
+    case PlannerEvent::MonthlyByDate: {
+        const int kept = keptDate(e).day();
         for (QDate m(lo.year(), lo.month(), 1); m <= last; m = m.addMonths(1))
-            keep(clampedDate(m.year(), m.month(), first.day()));
+            keep(clampedDate(m.year(), m.month(), kept));
         break;
+    }
     case PlannerEvent::YearlyByDay:
         for (int y = lo.year(); y <= last.year(); ++y)
             keep(dayOfYearIn(y, first.dayOfYear()));
         break;
     case PlannerEvent::YearlyByDate:
         if (e.lunarDate().isEmpty()) {
+            const QDate kept = keptDate(e);
             for (int y = lo.year(); y <= last.year(); ++y)
-                keep(clampedDate(y, first.month(), first.day()));
+                keep(clampedDate(y, kept.month(), kept.day()));
         } else {
             int month = 0, day = 0;
             if (!lunarMonthDay(e.lunarDate(), month, day))

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 class ReminderRules {
 public:
@@ -16,22 +17,32 @@ public:
     // Armed, past its alarm time and past its snooze time (both strictly).
     static bool isDue(const PlannerEvent& event, const QDateTime& now);
 
-    // A date split into the week of its month: weeks begin on Monday and a week belongs to the
-    // month that holds its Thursday. weekday is 1 (Monday) to 7 (Sunday).
+    // The place of a date among the same weekdays of its month: the N-th Monday, say, with
+    // N = (day - 1) / 7 + 1. weekday is 1 (Monday) to 7 (Sunday). One numbering for splitting and
+    // rebuilding, so a first Friday stays a first Friday.
     struct MonthWeek {
-        int year = 0;
-        int month = 0;
         int week = 0;
         int weekday = 0;
     };
     static MonthWeek monthWeekOf(const QDate& date);
-    // The date of that week and weekday in the month, or in the next month that has it; null
-    // when none of the following twelve months has it.
+    // The iweekNo-th iWeekDay of the month, or of the next month that has one (a fifth Monday
+    // waits for a month with five); null when none of the following twelve months has it.
     static QDate getMyWeekDate(int iyear, int imonth, int iweekNo, int iWeekDay);
 
-    // Where clearing moves a repeating event. False for no repetition, a custom interval, and a
-    // lunar date that cannot be read; the caller still compares the new start with the range end.
-    static bool nextOccurrence(const PlannerEvent& event, QDateTime& start, QDateTime& end);
+    // The date whose day (monthly by date) or month and day (yearly by date) the repetition
+    // keeps. A month without that day gets its last day instead, and the day the series began
+    // on is then kept in UserField2, so 31 January goes on to 28 February and then 31 March.
+    // The start's own date while it is not such a lowered day.
+    static QDate keptDate(const PlannerEvent& event);
+
+    // The event moved to its next repetition (start, end, and the kept day); none for no
+    // repetition, a custom interval of no days, and a lunar date that cannot be read. The
+    // caller still compares the new start with the range end.
+    static std::optional<PlannerEvent> nextOccurrence(const PlannerEvent& event);
+    // What clearing does: the first repetition after the current one that starts after now, so
+    // one clear moves an overdue reminder past the days it missed. None when no such repetition
+    // falls on or before RepeatRangeEnd.
+    static std::optional<PlannerEvent> occurrenceAfter(const PlannerEvent& event, const QDateTime& now);
     // The days in [from, to] on which the event (or one of its repetitions) starts; an event
     // without repetition shows on every day it spans.
     static QVector<QDate> occurrencesBetween(const PlannerEvent& event, const QDate& from, const QDate& to);

@@ -62,13 +62,18 @@ QString ReminderTexts::repeatText(const PlannerEvent& e)
         return allDay ? QStringLiteral("每月第 %1 周的 %2 提醒").arg(n).arg(weekday)
                       : QStringLiteral("每月第 %1周的 %2 %3 提醒").arg(n).arg(weekday, hourMinute(s));
     }
-    case PlannerEvent::MonthlyByDate:
-        return allDay ? QStringLiteral("每月第 %1 天提醒").arg(s.date().day())
-                      : QStringLiteral("每月第 %1 天 %2 提醒").arg(s.date().day()).arg(hourMinute(s));
+    case PlannerEvent::MonthlyByDate: {
+        const int d = ReminderRules::keptDate(e).day();
+        return allDay ? QStringLiteral("每月第 %1 天提醒").arg(d)
+                      : QStringLiteral("每月第 %1 天 %2 提醒").arg(d).arg(hourMinute(s));
+    }
     case PlannerEvent::YearlyByDay:
-    case PlannerEvent::YearlyByDate:
-        return allDay ? QStringLiteral("每年 %1月%2日 提醒").arg(s.date().month()).arg(s.date().day())
-                      : QStringLiteral("每年 %1月%2日 %3 提醒").arg(s.date().month()).arg(s.date().day()).arg(hourMinute(s));
+    case PlannerEvent::YearlyByDate: {
+        // A repetition by date names the day it keeps, not the one it fell back to this time.
+        const QDate d = ReminderRules::keptDate(e);
+        return allDay ? QStringLiteral("每年 %1月%2日 提醒").arg(d.month()).arg(d.day())
+                      : QStringLiteral("每年 %1月%2日 %3 提醒").arg(d.month()).arg(d.day()).arg(hourMinute(s));
+    }
     case PlannerEvent::CustomDays:
         return allDay ? QStringLiteral("每隔 %1 天提醒").arg(e.CustomInterval)
                       : QStringLiteral("每隔 %1 天 %2 提醒").arg(e.CustomInterval).arg(hourMinute(s));

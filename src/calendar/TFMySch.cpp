@@ -3,6 +3,7 @@
 #include "common/ReminderHold.h"
 #include "common/ShellWindow.h"
 #include "common/UiLock.h"
+#include "calendar/AlarmSound.h"
 #include "calendar/LunarCalendar.h"
 #include "calendar/PlannerDayView.h"
 #include "calendar/PlannerMonthView.h"
@@ -162,6 +163,7 @@ TFMySch::TFMySch(QWidget* parent)
         connect(view, &PlannerView::newEventAt, this, &TFMySch::newEvent);
     }
     connect(m_engine, &ReminderEngine::alert, this, &TFMySch::VpFlexDataStore1Alert);
+    connect(m_engine, &ReminderEngine::failed, this, [this](const QString& text) { MessageBox::error(messageParent(), text); });
     m_engine->setHoldBack([this] { return remindersHeldBack(); });
 
     FMySch = this;
@@ -306,7 +308,11 @@ void TFMySch::showLunarDate(const QDate& date)
 
 void TFMySch::editEvent(int recordId)
 {
-    auto e = m_engine->store().readEvent(recordId);
+    std::optional<PlannerEvent> e;
+    if (!m_engine->store().readEvent(recordId, e)) {
+        MessageBox::error(messageParent(), QStringLiteral("读取事件出错：\n") + m_engine->store().lastError());
+        return;
+    }
     if (!e)
         return;
     if (executeEventDialog(*e) && !m_engine->saveEvent(*e))
@@ -363,11 +369,31 @@ bool TFMySch::calcSnooze(const QString& sEventId, const QDateTime& DTSnooze)
     return false;
 }
 
+bool TFMySch::ToDeleteEvent(const QStringList& eventIds)
+{
+    if (m_engine->ToDeleteEvents(eventIds))
+        return true;
+    MessageBox::error(messageParent(), QStringLiteral("清除提醒出错：\n") + m_engine->lastError());
+    return false;
+}
+
+bool TFMySch::calcSnooze(const QStringList& eventIds, const QDateTime& DTSnooze)
+{
+    if (m_engine->calcSnoozes(eventIds, DTSnooze))
+        return true;
+    MessageBox::error(messageParent(), QStringLiteral("暂停提醒出错：\n") + m_engine->lastError());
+    return false;
+}
+
 void TFMySch::openEvent(const QString& sEventId)
 {
     if (!m_engine->pending().contains(sEventId))
         return;
-    auto e = m_engine->store().readEvent(sEventId.toInt());
+    std::optional<PlannerEvent> e;
+    if (!m_engine->store().readEvent(sEventId.toInt(), e)) {
+        MessageBox::error(messageParent(), QStringLiteral("读取事件出错：\n") + m_engine->store().lastError());
+        return;
+    }
     if (!e)
         return;
     if (!TDlgEventEdit::Execute(*e, FNoticeWin ? static_cast<QWidget*>(FNoticeWin) : this))
@@ -393,21 +419,38 @@ bool TFMySch::remindersHeldBack() const
     return isUserInterfaceLocked() || (ShellWindow::current() && ShellWindow::current()->locked());
 }
 
-void TFMySch::VpFlexDataStore1Alert() { showNotice(); }
+void TFMySch::VpFlexDataStore1Alert(bool newlyDue)
+{
+    const bool wasInFront = FNoticeWin && FNoticeWin->isVisible() && !FNoticeWin->isMinimized();
+    showNotice();
+    // The chime goes with a reminder that pops up: one just due, or the pop-up brought back to
+    // the front. A minimized pop-up with nothing new stays quiet.
+    if (FNoticeWin && FNoticeWin->dataRowCount() > 0 && (newlyDue || (!wasInFront && !FNoticeWin->isMinimized())))
+        AlarmSound::current().play();
+}
+
+// The pop-up belongs to the main window, where there is one.
+TFNoticeWin* TFMySch::makeNoticeWin() const
+{
+    ShellWindow* shell = ShellWindow::current();
+    return new TFNoticeWin(shell ? shell->shellWidget() : nullptr);
+}
 
 void TFMySch::showNotice(const QString&)
 {
-    const QVector<PlannerEvent> events = m_engine->pendingEvents();
-    if (events.isEmpty()) {
+    const std::optional<QVector<PlannerEvent>> events = m_engine->pendingEvents();
+    if (!events)
+        return;   // said by the engine; the rows stay as they are until the next minute
+    if (events->isEmpty()) {
         if (FNoticeWin)
             FNoticeWin->close();
         return;
     }
     if (!FNoticeWin)
-        FNoticeWin = new TFNoticeWin;
+        FNoticeWin = makeNoticeWin();
     const QDateTime now = Clock::now();
     QVector<TFNoticeWin::Row> rows;
-    for (const PlannerEvent& e : events)
+    for (const PlannerEvent& e : *events)
         rows.push_back({e.id(), e.Description, ReminderTexts::dueText(e, now), e.kind(), e.key(),
                         ReminderTexts::startText(e)});
     FNoticeWin->setRows(rows);
@@ -424,14 +467,14 @@ void TFMySch::reOpen()
     if (m_engine->dealing() || !FNoticeWin)
         return;
     TFNoticeWin* old = FNoticeWin;
-    FNoticeWin = new TFNoticeWin;
+    FNoticeWin = makeNoticeWin();
     old->release();
-    const QVector<PlannerEvent> events = m_engine->pendingEvents();
-    if (events.isEmpty())
+    const std::optional<QVector<PlannerEvent>> events = m_engine->pendingEvents();
+    if (!events || events->isEmpty())
         return;
     const QDateTime now = Clock::now();
     QVector<TFNoticeWin::Row> rows;
-    for (const PlannerEvent& e : events)
+    for (const PlannerEvent& e : *events)
         rows.push_back({e.id(), e.Description, ReminderTexts::reOpenDueText(e, now), e.kind(), e.key(),
                         ReminderTexts::startText(e)});
     FNoticeWin->setRows(rows);
@@ -444,8 +487,8 @@ void TFMySch::refreshNoticeList(const QString&)
 {
     if (m_engine->pending().isEmpty())
         return;
-    m_engine->prunePending();
-    showNotice();
+    if (m_engine->prunePending())
+        showNotice();
 }
 
 void TFMySch::deleteNoticeList() { m_engine->clearPending(); }

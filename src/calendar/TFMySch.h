@@ -19,6 +19,7 @@ class QStackedWidget;
 class QToolButton;
 class ReminderEngine;
 class TDlgEventEdit;
+class TFNoticeWin;
 struct PlannerEvent;
 
 class TFMySch : public QWidget {
@@ -36,6 +37,10 @@ public:
                    int iPreMin);
     bool ToDeleteEvent(const QString& sEventId);
     bool calcSnooze(const QString& sEventId, const QDateTime& DTSnooze);
+    // Several reminders as one write, for the pop-up's buttons: false when it failed (the user
+    // has been told, with the database's text, and nothing changed).
+    bool ToDeleteEvent(const QStringList& eventIds);
+    bool calcSnooze(const QStringList& eventIds, const QDateTime& DTSnooze);
     void openEvent(const QString& sEventId);
     void setDealing(bool aDealing);
     bool dealing() const;
@@ -62,7 +67,8 @@ protected:
 
 private:
     void FormCreate();
-    void VpFlexDataStore1Alert();
+    void VpFlexDataStore1Alert(bool newlyDue);
+    TFNoticeWin* makeNoticeWin() const;
     bool remindersHeldBack() const;
     void VpCal_mainChange();
     void CnBirthChange(const QDate& date);

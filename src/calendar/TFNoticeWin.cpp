@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -173,7 +175,29 @@ void TFNoticeWin::setRows(const QVector<Row>& rows)
         for (int c = 0; c < 7; ++c)
             setCell(i, c, texts[c]);
     }
+    fitDueColumn();
     updateCaption();
+}
+
+void TFNoticeWin::fitDueColumn()
+{
+    // The due text with its repeat rule is the row's point: it gets the width it needs (never
+    // less than its own 217), and the empty last column only what is left over. The window
+    // grows to show it, as far as the screen allows.
+    const int due = std::max(217, static_cast<const QAbstractItemView*>(AdvSG_notice)->sizeHintForColumn(ColDue));
+    if (due == AdvSG_notice->columnWidth(ColDue))
+        return;
+    AdvSG_notice->setColumnWidth(ColDue, due);
+    int needed = 2 * AdvSG_notice->frameWidth() + AdvSG_notice->verticalScrollBar()->sizeHint().width() + 64;
+    for (int c = 0; c < ColBlank; ++c)
+        if (!AdvSG_notice->isColumnHidden(c))
+            needed += AdvSG_notice->columnWidth(c);
+    const QMargins margins = layout()->contentsMargins();
+    int width = needed + margins.left() + margins.right();
+    if (const QScreen* s = screen())
+        width = std::min(width, s->availableGeometry().width());
+    if (width > this->width())
+        resize(width, height());
 }
 
 int TFNoticeWin::dataRowCount() const
@@ -232,27 +256,51 @@ QList<int> TFNoticeWin::selectedRowsDescending() const
     return rows;
 }
 
-void TFNoticeWin::clearEvent(int row)
+QStringList TFNoticeWin::idsOf(const QList<int>& rows) const
 {
-    const QString id = cell(row, ColId);
-    if (id.isEmpty())
+    QStringList ids;
+    for (int row : rows)
+        if (!cell(row, ColId).isEmpty())
+            ids << cell(row, ColId);
+    return ids;
+}
+
+void TFNoticeWin::removeRows(const QList<int>& rows)
+{
+    for (int row : rows) {
+        if (cell(row, ColId).isEmpty())
+            continue;
+        if (AdvSG_notice->rowCount() == 1)
+            setCell(row, ColId, QString());
+        else
+            AdvSG_notice->removeRow(row);
+    }
+}
+
+void TFNoticeWin::clearRows(const QList<int>& rows)
+{
+    const QStringList ids = idsOf(rows);
+    if (ids.isEmpty() || !FMySch)
         return;
-    if (AdvSG_notice->rowCount() == 1)
-        setCell(row, ColId, QString());
-    else
-        AdvSG_notice->removeRow(row);
-    if (FMySch)
-        FMySch->ToDeleteEvent(id);
+    // One write for all of them: on a failure the user has been told and every row stays.
+    if (!FMySch->ToDeleteEvent(ids))
+        return;
+    const int first = *std::min_element(rows.begin(), rows.end());
+    removeRows(rows);
     updateCaption();
-    if (dataRowCount() == 0)
+    if (dataRowCount() == 0) {
         close();
+        return;
+    }
+    // The row that followed the first cleared one takes its place, as after a snooze the
+    // labels and buttons follow the new selection.
+    selectAdvGridRow(std::min(first, AdvSG_notice->rowCount() - 1) + 1);
 }
 
 void TFNoticeWin::BB_clearClick()
 {
     Busy busy(this);
-    for (int row : selectedRowsDescending())
-        clearEvent(row);
+    clearRows(selectedRowsDescending());
 }
 
 void TFNoticeWin::BB_clearAllClick()
@@ -264,8 +312,10 @@ void TFNoticeWin::BB_clearAllClick()
                          QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
+    QList<int> rows;
     for (int row = AdvSG_notice->rowCount() - 1; row >= 0; --row)
-        clearEvent(row);
+        rows << row;
+    clearRows(rows);
 }
 
 void TFNoticeWin::BB_pauseClick()
@@ -273,20 +323,11 @@ void TFNoticeWin::BB_pauseClick()
     Busy busy(this);
     if (dataRowCount() == 0)
         return;
-    const QDateTime until = Clock::now().addSecs(m_snoozeSeconds);
-    for (int row : selectedRowsDescending()) {
-        const QString id = cell(row, ColId);
-        if (id.isEmpty())
-            continue;
-        if (FMySch)
-            FMySch->calcSnooze(id, until);
-        if (AdvSG_notice->rowCount() == 1) {
-            setCell(row, ColId, QString());
-            hide();
-        } else {
-            AdvSG_notice->removeRow(row);
-        }
-    }
+    const QList<int> rows = selectedRowsDescending();
+    const QStringList ids = idsOf(rows);
+    if (!ids.isEmpty() && (!FMySch || !FMySch->calcSnooze(ids, Clock::now().addSecs(m_snoozeSeconds))))
+        return;   // nothing written: the rows stay and the window with them
+    removeRows(rows);
     updateCaption();
     if (AdvSG_notice->rowCount() > 0 && !cell(0, ColId).isEmpty())
         selectAdvGridRow(1);
@@ -323,7 +364,11 @@ void TFNoticeWin::BB_dealClick()
     if (kind != QLatin1String("1") && kind != QLatin1String("4") && kind != QLatin1String("5"))
         return;
     NoticeLookups lookups(DM_ADOConn->ADOConn());
-    const auto customer = lookups.customerOfHistory(key);
+    std::optional<NoticeLookups::Customer> customer;
+    if (!lookups.customerOfHistory(key, customer)) {
+        MessageBox::error(this, QStringLiteral("查找客户出错：\n") + lookups.lastError());
+        return;
+    }
     if (!customer)
         return;   // the contact record or its customer is gone: nothing to open
     if (kind == QLatin1String("1")) {

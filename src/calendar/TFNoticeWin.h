@@ -55,7 +55,13 @@ private:
     void AdvSG_noticeSelectCell(int row);
     void AdvSG_noticeDblClick();
     void SnoozeComboChange(int index);
-    void clearEvent(int row);
+    // Clears the reminders of these rows with one write; only when it worked do the rows go.
+    void clearRows(const QList<int>& rows);
+    // Removes written rows from the last to the first; the only data row left keeps its place
+    // with its id emptied.
+    void removeRows(const QList<int>& rows);
+    QStringList idsOf(const QList<int>& rows) const;
+    void fitDueColumn();
     void updateCaption();
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);

@@ -62,5 +62,5 @@ void TLssCalColors::setFont(TLssCalFont& field, const TLssCalFont& value)
 {
     field = value;
     if (m_owner)
-        m_owner->update();
+        m_owner->fontsChanged();
 }

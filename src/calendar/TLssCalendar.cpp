@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <algorithm>
 
 namespace {
 const QLocale& chinese()
@@ -27,6 +28,9 @@ QFont atPointSize(QFont font, int size)
     font.setPointSize(size);
     return font;
 }
+
+// Fitted text never gets smaller than this: below it Chinese characters cannot be read.
+constexpr int kSmallestFittedSize = 9;
 
 bool isBottom(TLssCalStyle s) { return s == TLssCalStyle::csBottom; }
 bool isRight(TLssCalStyle s) { return s == TLssCalStyle::csRight; }
@@ -163,6 +167,34 @@ void TLssCalendar::setShowHint(bool value)
         hideHint();
 }
 
+void TLssCalendar::fontsChanged()
+{
+    UpdateLayout();
+    update();
+}
+
+const TLssCalFont& TLssCalendar::calFont(TLssCalText kind) const
+{
+    const TLssCalColors& c = *FCalColors;
+    switch (kind) {
+    case TLssCalText::Title: return c.TitleTextFont();
+    case TLssCalText::Week: return c.WeekTextFont();
+    case TLssCalText::Day: return c.DayTextFont();
+    case TLssCalText::Lunar: return c.LunarTextFont();
+    case TLssCalText::Festival: return c.FtvTextFont();
+    default: return c.BackMonthTextFont();
+    }
+}
+
+QFont TLssCalendar::shownFont(TLssCalText kind) const
+{
+    QFont font = calFont(kind).font;
+    const int fitted = m_fittedSize[int(kind)];
+    if (FAutoFontSize && fitted > 0)
+        font.setPointSize(fitted);
+    return font;
+}
+
 void TLssCalendar::colorsChanged()
 {
     QPalette pal = palette();
@@ -189,21 +221,22 @@ void TLssCalendar::UpdateFirstDate()
     FFirstDate = first.addDays(-(b - 1));
 }
 
-void TLssCalendar::FitFontSize(QFont& font, const QString& sample, int maxWidth, int maxHeight) const
+int TLssCalendar::FitFontSize(const QFont& font, const QString& sample, int maxWidth, int maxHeight) const
 {
     if (maxWidth <= 0 || maxHeight <= 0)
-        return;
+        return kSmallestFittedSize;
     // Extents grow about linearly with the size: start from an estimate, then step to the
-    // largest size from 5 to 1000 at which the sample still fits.
+    // largest size up to 1000 at which the sample still fits, but never below the smallest
+    // readable size, even where that overflows a small cell.
     const QFontMetrics probe(atPointSize(font, 100));
     const int w = qMax(1, probe.horizontalAdvance(sample));
     const int h = qMax(1, probe.height());
-    int size = qBound(5, int(100.0 * qMin(double(maxWidth) / w, double(maxHeight) / h)), 1000);
+    int size = qBound(kSmallestFittedSize, int(100.0 * qMin(double(maxWidth) / w, double(maxHeight) / h)), 1000);
     while (size < 1000 && fits(atPointSize(font, size + 1), sample, maxWidth, maxHeight))
         ++size;
-    while (size > 5 && !fits(atPointSize(font, size), sample, maxWidth, maxHeight))
+    while (size > kSmallestFittedSize && !fits(atPointSize(font, size), sample, maxWidth, maxHeight))
         --size;
-    font.setPointSize(size);
+    return size;
 }
 
 void TLssCalendar::UpdateLayout()
@@ -250,33 +283,39 @@ void TLssCalendar::UpdateLayout()
         FSolarRect = whole;
     }
 
-    TLssCalColors& c = *FCalColors;
+    std::fill(std::begin(m_fittedSize), std::end(m_fittedSize), 0);
     if (FAutoFontSize) {
-        FitFontSize(c.BackMonthTextFont().font, QStringLiteral("9"), FDaysRect.width(), qRound(FDaysRect.height() * 0.9));
-        FitFontSize(c.TitleTextFont().font, chinese().toString(FViewDate, QStringLiteral("yyyy年MM月")),
-                    FTitleRect.width(), qRound(FTitleRect.height() * 0.8));
-        FitFontSize(c.WeekTextFont().font, chinese().toString(FViewDate, QStringLiteral("ddd")), qRound(cw * 0.9), ch);
-        FitFontSize(c.DayTextFont().font, FViewDate.toString(QStringLiteral("dd")), FSolarRect.width(),
-                    FSolarRect.height());
+        auto fit = [&](TLssCalText kind, const QString& sample, int maxWidth, int maxHeight) {
+            m_fittedSize[int(kind)] = FitFontSize(calFont(kind).font, sample, maxWidth, maxHeight);
+        };
+        fit(TLssCalText::BackMonth, QStringLiteral("9"), FDaysRect.width(), qRound(FDaysRect.height() * 0.9));
+        fit(TLssCalText::Title, chinese().toString(FViewDate, QStringLiteral("yyyy年MM月")), FTitleRect.width(),
+            qRound(FTitleRect.height() * 0.8));
+        fit(TLssCalText::Week, chinese().toString(FViewDate, QStringLiteral("ddd")), qRound(cw * 0.9), ch);
+        fit(TLssCalText::Day, FViewDate.toString(QStringLiteral("dd")), FSolarRect.width(), FSolarRect.height());
         if (!FLunarRect.isEmpty())
-            FitFontSize(c.LunarTextFont().font, QStringLiteral("九九九"), FLunarRect.width(), FLunarRect.height());
+            fit(TLssCalText::Lunar, QStringLiteral("九九九"), FLunarRect.width(), FLunarRect.height());
         if (!FFtvRect.isEmpty())
-            FitFontSize(c.FtvTextFont().font,
-                        isBottom(fs) ? QStringLiteral("九九九九九九") : QStringLiteral("九九九"), FFtvRect.width(),
-                        FFtvRect.height());
+            fit(TLssCalText::Festival, isBottom(fs) ? QStringLiteral("九九九九九九") : QStringLiteral("九九九"),
+                FFtvRect.width(), FFtvRect.height());
     }
 
+    // How many characters of festival text the area shows side by side. Only the width counts:
+    // a strip lower than the font still shows its text (it runs into the cell's margin), and
+    // counting its height as well would cut every festival to "…".
     FMaxFtvLen = 6;
     if (!FFtvRect.isEmpty()) {
-        QString sample = QStringLiteral("九九九");
-        while (sample.size() < 200 && fits(c.FtvTextFont().font, sample, FFtvRect.width(), FFtvRect.height()))
+        const QFontMetrics fm(shownFont(TLssCalText::Festival));
+        QString sample = QStringLiteral("九");
+        while (sample.size() < 200 && fm.horizontalAdvance(sample + u'九') <= FFtvRect.width())
             sample += u'九';
-        FMaxFtvLen = int(sample.size()) - 2;
+        FMaxFtvLen = int(sample.size());
     }
 
     FPrevYearRect = FPrevMonthRect = FNextMonthRect = FNextYearRect = QRect();
     if (FShowArrow) {
-        const QFontMetrics fm(atPointSize(c.TitleTextFont().font, qMax(1, c.TitleTextFont().font.pointSize() * 3 / 5)));
+        const QFont title = shownFont(TLssCalText::Title);
+        const QFontMetrics fm(atPointSize(title, qMax(1, title.pointSize() * 3 / 5)));
         const int m = fm.horizontalAdvance(QStringLiteral("《"));
         const int t = fm.height();
         const int y = FTitleRect.top() + (FTitleRect.height() - t) / 2;
@@ -303,8 +342,9 @@ TLssCalendar::CellTexts TLssCalendar::cellTexts(const QDate& date) const
     if (!FFtvRect.isEmpty()) {
         QColor colour;
         QString text = m_engine.GetFtv(date, colour);
+        // Cut so that the text with its "…" takes no more room than the area shows.
         if (text.size() > FMaxFtvLen)
-            text = text.left(qMax(0, FMaxFtvLen - 2)) + u'…';
+            text = text.left(qMax(1, FMaxFtvLen - 1)).trimmed() + u'…';
         out.festival = text;
         out.festivalColor = trailing ? c.TrailingTextColor() : colour;
     }
@@ -358,14 +398,14 @@ void TLssCalendar::drawInArea(QPainter& p, const QRect& area, TLssCalStyle style
 
 void TLssCalendar::DrawLunarText(QPainter& p, const QRect& cell, const CellTexts& texts) const
 {
-    p.setFont(FCalColors->LunarTextFont().font);
+    p.setFont(shownFont(TLssCalText::Lunar));
     p.setPen(texts.lunarColor);
     drawInArea(p, FLunarRect.translated(cell.topLeft()), FLunarCalStyle, texts.lunar);
 }
 
 void TLssCalendar::DrawFestivalText(QPainter& p, const QRect& cell, const CellTexts& texts) const
 {
-    p.setFont(FCalColors->FtvTextFont().font);
+    p.setFont(shownFont(TLssCalText::Festival));
     p.setPen(texts.festivalColor);
     drawInArea(p, FFtvRect.translated(cell.topLeft()), FFtvCalStyle, texts.festival);
 }
@@ -378,11 +418,12 @@ void TLssCalendar::paintEvent(QPaintEvent* event)
 
     if (region.intersects(FTitleRect)) {
         p.fillRect(FTitleRect, c.TitleBackColor());
-        p.setFont(c.TitleTextFont().font);
+        const QFont title = shownFont(TLssCalText::Title);
+        p.setFont(title);
         p.setPen(c.TitleTextFont().color);
         p.drawText(FTitleRect, Qt::AlignCenter, chinese().toString(FViewDate, QStringLiteral("yyyy年M月")));
         if (FShowArrow) {
-            p.setFont(atPointSize(c.TitleTextFont().font, qMax(1, c.TitleTextFont().font.pointSize() * 3 / 5)));
+            p.setFont(atPointSize(title, qMax(1, title.pointSize() * 3 / 5)));
             p.setPen(c.ArrowColor());
             p.drawText(FPrevYearRect, Qt::AlignCenter | Qt::TextDontClip, QStringLiteral("《"));
             p.drawText(FPrevMonthRect, Qt::AlignCenter | Qt::TextDontClip, QStringLiteral("〈"));
@@ -393,7 +434,7 @@ void TLssCalendar::paintEvent(QPaintEvent* event)
 
     if (region.intersects(FWeekRect)) {
         p.fillRect(FWeekRect, c.WeekBackColor());
-        p.setFont(c.WeekTextFont().font);
+        p.setFont(shownFont(TLssCalText::Week));
         for (int col = 0; col < 7; ++col) {
             const int weekday = UseISO8601() ? col + 1 : col;
             QColor colour = c.WeekTextFont().color;
@@ -414,7 +455,7 @@ void TLssCalendar::paintEvent(QPaintEvent* event)
         return;
     p.fillRect(FDaysRect, c.DayBackColor());
     if (FShowBackMonth) {
-        p.setFont(c.BackMonthTextFont().font);
+        p.setFont(shownFont(TLssCalText::BackMonth));
         p.setPen(c.BackMonthTextFont().color);
         p.drawText(QRect(0, FDaysRect.top(), width(), FDaysRect.height()), Qt::AlignCenter | Qt::TextDontClip,
                    QString::number(FViewDate.month()));
@@ -445,7 +486,7 @@ void TLssCalendar::paintEvent(QPaintEvent* event)
             p.setPen(Qt::red);
             p.drawRect(cell.adjusted(0, 0, -1, -1));
         }
-        p.setFont(c.DayTextFont().font);
+        p.setFont(shownFont(TLssCalText::Day));
         p.setPen(dayColour);
         p.drawText(FSolarRect.translated(cell.topLeft()), Qt::AlignCenter | Qt::TextDontClip,
                    QString::number(date.day()));

@@ -15,6 +15,9 @@ class TCalendarHint;
 
 enum class TLssCalStyle { csBottom, csRight, csNone };
 
+// The kinds of text the calendar draws, each in its own font of the colour set.
+enum class TLssCalText { Title, Week, Day, Lunar, Festival, BackMonth };
+
 class TLssCalendar : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +72,9 @@ public:
     QRect NextMonthRect() const { return FNextMonthRect; }
     QRect NextYearRect() const { return FNextYearRect; }
     int MaxFtvLen() const { return FMaxFtvLen; }
+    // The font a kind of text is drawn in: the colour set's, at the fitted size while
+    // AutoFontSize is on. The colour set's own sizes stay as the form set them.
+    QFont shownFont(TLssCalText kind) const;
     // The day cell of a date on the grid, or an empty rectangle when it is not shown.
     QRect cellRect(const QDate& date) const;
     TCalendarHint* CHint() const { return m_hint; }
@@ -86,8 +92,9 @@ public:
     // The hint's text for the day under the mouse.
     QString dayHintText(const QDate& date) const;
 
-    // Called by the colour set when one of its colours changes.
+    // Called by the colour set when one of its colours or fonts changes.
     void colorsChanged();
+    void fontsChanged();
 
 signals:
     void OnChange();
@@ -109,7 +116,8 @@ private:
     void UpdateFirstDate();
     void SelectDateAt(const QPoint& pos);
     QDate dateAt(const QPoint& pos) const;
-    void FitFontSize(QFont& font, const QString& sample, int maxWidth, int maxHeight) const;
+    int FitFontSize(const QFont& font, const QString& sample, int maxWidth, int maxHeight) const;
+    const TLssCalFont& calFont(TLssCalText kind) const;
     void DrawLunarText(class QPainter& p, const QRect& cell, const CellTexts& texts) const;
     void DrawFestivalText(class QPainter& p, const QRect& cell, const CellTexts& texts) const;
     void drawInArea(class QPainter& p, const QRect& area, TLssCalStyle style, const QString& text) const;
@@ -129,6 +137,7 @@ private:
     QRect FPrevYearRect, FPrevMonthRect, FNextMonthRect, FNextYearRect;
     QRect FOldRect, FOldViewRect;
     int FMaxFtvLen = 6;
+    int m_fittedSize[6] = {};   // point sizes by TLssCalText, from the last layout with AutoFontSize
 
     TLssCalStyle FLunarCalStyle = TLssCalStyle::csRight;
     TLssCalStyle FFtvCalStyle = TLssCalStyle::csBottom;

@@ -26,29 +26,38 @@ void IniFile::reload() const
     load();
 }
 
+namespace {
+// A section line starts with '[' after blanks; checked without copying the line.
+bool mayBeSection(const QString& line)
+{
+    for (const QChar c : line) {
+        if (c == QChar('['))
+            return true;
+        if (!c.isSpace())
+            return false;
+    }
+    return false;
+}
+} // namespace
+
 void IniFile::index() const
 {
     m_sections.clear();
     m_sectionByName.clear();
-    Section* current = nullptr;
-    for (const QString& line : std::as_const(m_lines)) {
+    for (int i = 0; i < m_lines.size(); ++i) {
         QString name;
-        if (isSection(line, &name)) {
-            m_sections.push_back(Section{name, {}, {}});
-            const QString folded = name.toCaseFolded();
-            if (!m_sectionByName.contains(folded))
-                m_sectionByName.insert(folded, int(m_sections.size()) - 1);
-            current = &m_sections.last();
+        if (!mayBeSection(m_lines[i]) || !isSection(m_lines[i], &name))
             continue;
-        }
-        QString k, v;
-        if (current && isKey(line, &k, &v)) {
-            const QString folded = k.toCaseFolded();
-            if (!current->values.contains(folded)) {
-                current->values.insert(folded, v);
-                current->keys << k;
-            }
-        }
+        if (!m_sections.isEmpty())
+            m_sections.last().end = i;
+        Section section;
+        section.name = name;
+        section.begin = i + 1;
+        section.end = int(m_lines.size());
+        m_sections.push_back(std::move(section));
+        const QString folded = name.toCaseFolded();
+        if (!m_sectionByName.contains(folded))
+            m_sectionByName.insert(folded, int(m_sections.size()) - 1);
     }
 }
 
@@ -56,7 +65,23 @@ const IniFile::Section* IniFile::section(const QString& name) const
 {
     load();
     const auto it = m_sectionByName.constFind(name.toCaseFolded());
-    return it == m_sectionByName.cend() ? nullptr : &m_sections[*it];
+    if (it == m_sectionByName.cend())
+        return nullptr;
+    const Section& s = m_sections[*it];
+    if (!s.keysRead) {
+        s.keysRead = true;
+        for (int i = s.begin; i < s.end; ++i) {
+            QString k, v;
+            if (!isKey(m_lines[i], &k, &v))
+                continue;
+            const QString folded = k.toCaseFolded();
+            if (!s.values.contains(folded)) {
+                s.values.insert(folded, v);
+                s.keys << k;
+            }
+        }
+    }
+    return &s;
 }
 
 bool IniFile::save(const QStringList& lines)

@@ -36,14 +36,19 @@ public:
 private:
     struct Section {
         QString name;
-        QHash<QString, QString> values;   // by the case-folded key: the first value
-        QStringList keys;                 // in file order, each once
+        int begin = 0;   // [begin, end): the body lines
+        int end = 0;
+        // Filled when the section is first asked for: the first value of each case-folded key,
+        // and the keys in file order, each once. Sections nobody asks for are never parsed.
+        mutable bool keysRead = false;
+        mutable QHash<QString, QString> values;
+        mutable QStringList keys;
     };
 
     void load() const;       // once; every read after the first uses what it found
     void reload() const;     // for a write: the file as it is now
     void index() const;
-    const Section* section(const QString& name) const;
+    const Section* section(const QString& name) const;   // with its keys read
     bool save(const QStringList& lines);
     static bool isSection(const QString& line, QString* name = nullptr);
     static bool isKey(const QString& line, QString* key, QString* value);

@@ -1,9 +1,10 @@
 #pragma once
 // The desktop ending the session: the session manager's request to save (commitDataRequest) and
 // SIGTERM, which logging out or shutting down sends, both arrive as one signal on the main thread.
+// Several may live at once (start-up listens before the main window exists, the main window for
+// its lifetime); each one hears every request, in the order they were made. SIGTERM keeps its
+// default (the process ends) while none lives.
 #include <QObject>
-
-class QSocketNotifier;
 
 class SessionEnd : public QObject {
     Q_OBJECT
@@ -16,5 +17,4 @@ signals:
 
 private:
     static void onSignal(int);
-    QSocketNotifier* m_notifier = nullptr;
 };

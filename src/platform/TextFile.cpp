@@ -69,13 +69,25 @@ bool TextFile::read(const QString& path, QString* text, Encoding* encoding)
 
 QStringList TextFile::splitLines(QString text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar('\r'), QChar('\n'));
-    if (text.isEmpty())
-        return {};
-    if (text.endsWith(QChar('\n')))
-        text.chop(1);
-    return text.split(QChar('\n'));
+    // One pass that cuts at CR LF, CR or LF; replacing the breaks first costs seconds on a
+    // settings file of megabytes.
+    QStringList lines;
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < size && data[i + 1].unicode() == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    // The break after the last line ends that line; it does not start another one.
+    if (start < size)
+        lines << text.mid(start);
+    return lines;
 }
 
 QStringList TextFile::readLines(const QString& path, Encoding* encoding)

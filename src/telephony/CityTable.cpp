@@ -1,12 +1,14 @@
 #include "telephony/CityTable.h"
 
+#include "platform/FileFinder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
 
 CityTable::CityTable(QString filePath) : m_file(std::move(filePath)) {}
 
-CityTable CityTable::inFolder(const QString& programFolder) { return CityTable(QDir(programFolder).filePath(fileName())); }
+CityTable CityTable::inFolder(const QString& programFolder) { return CityTable(FileFinder::resolve(programFolder, fileName())); }
 
 bool CityTable::isAreaCode(const QString& code) const { return findByAreaCode(code).has_value(); }
 

@@ -1,5 +1,6 @@
 #include "telephony/DialSetupFile.h"
 
+#include "platform/FileFinder.h"
 #include "platform/Gb2312Xml.h"
 
 #include <QDir>
@@ -171,7 +172,7 @@ std::optional<OldFile> readOldFile(const QString& path)
 }
 } // namespace
 
-QString DialSetupFile::pathIn(const QString& programFolder) { return QDir(programFolder).filePath(fileName()); }
+QString DialSetupFile::pathIn(const QString& programFolder) { return FileFinder::resolve(programFolder, fileName()); }
 
 DialSettings DialSetupFile::read(const QString& path, bool* found)
 {

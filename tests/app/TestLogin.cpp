@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -77,6 +78,9 @@ private slots:
     void autoLogin_data();
     void autoLogin();
     void autoStartEntry();
+    void autoStartEntryStays_data();
+    void autoStartEntryStays();
+    void boxesWaitForKeyStore();
     void uiLockedWhileOpen();
     void secondClickWhileSaving();
     void silentKeyStoreGivesUp();
@@ -353,6 +357,72 @@ void TestLogin::autoStartEntry()
     QTRY_VERIFY(!again || again->result() == QDialog::Accepted);
     QVERIFY(!AutoStart::exists("STARTCRM"));
     QVERIFY(m_messages->texts().isEmpty());
+}
+
+// An entry that cannot be removed (a folder in its place, which not even root may unlink as a
+// file) is reported; the log-in goes on.
+void TestLogin::autoStartEntryStays_data()
+{
+    QTest::addColumn<QString>("stuck");
+    QTest::addColumn<bool>("checkedBefore");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("entryAfter");
+    QTest::newRow("old entry, box checked") << "MOCHEL" << false << "无法删除旧的开机自动运行项 " << true;
+    QTest::newRow("old entry, box unchecked") << "MOCHEL" << true << "无法删除旧的开机自动运行项 " << false;
+    QTest::newRow("own entry, box unchecked") << "STARTCRM" << true
+                                              << "您需要右键以管理员身份运行系统才能取消开机自动运行。" << true;
+}
+
+void TestLogin::autoStartEntryStays()
+{
+    QFETCH(QString, stuck);
+    QFETCH(bool, checkedBefore);
+    QFETCH(QString, message);
+    QFETCH(bool, entryAfter);
+    if (checkedBefore && stuck != "STARTCRM")
+        QVERIFY(AutoStart::write("STARTCRM", "\"/opt/mochel/mocheldesk\" /install"));
+    QVERIFY(QDir().mkpath(AutoStart::entryFile(stuck) + "/inside"));
+    QPointer<TFLogin> dialog = openDialog();
+    auto* autoRun = child<QCheckBox>(dialog, "cbAutoRun");
+    QCOMPARE(autoRun->isChecked(), checkedBefore);
+    autoRun->click();
+    child<QPushButton>(dialog, "BB_OK")->click();
+    QTRY_VERIFY(!dialog || dialog->result() == QDialog::Accepted);
+    const QStringList shown = m_messages->texts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(message), qPrintable(shown.first()));
+    QCOMPARE(AutoStart::exists("STARTCRM"), entryAfter);
+    QDir(AutoStart::entryFile(stuck)).removeRecursively();
+}
+
+void TestLogin::boxesWaitForKeyStore()
+{
+    QVERIFY(ProtectedStore::writeNow("Info1", ""));
+    Registry::programKey().writeString("Info1", TFLogin::rememberedMarker());
+    Registry::programKey().writeString("Info2", "1");
+    auto* dialog = new TFLogin(TFLogin::Role::Startup);
+    QSignalSpy filled(dialog, &TFLogin::rememberedFilled);
+    dialog->show();
+    // While the key store answers, a click on either box changes nothing.
+    auto* autoRun = child<QCheckBox>(dialog, "cbAutoRun");
+    auto* autoLog = child<QCheckBox>(dialog, "cbAutoLog");
+    QVERIFY(filled.isEmpty());
+    QTest::mouseClick(autoRun, Qt::LeftButton);
+    QTest::mouseClick(autoLog, Qt::LeftButton);
+    QVERIFY(!autoRun->isChecked());
+    QVERIFY(!autoRun->isEnabled());
+    QVERIFY(!autoLog->isEnabled());
+    QVERIFY(filled.wait(5000));
+    QVERIFY(autoLog->isChecked());   // the store's answer
+
+    // Afterwards both clicks count.
+    QVERIFY(autoRun->isEnabled() && autoLog->isEnabled());
+    QTest::mouseClick(autoRun, Qt::LeftButton);
+    QTest::mouseClick(autoLog, Qt::LeftButton);
+    child<QPushButton>(dialog, "BB_OK")->click();
+    QTRY_VERIFY(!dialog->isVisible());
+    QVERIFY(AutoStart::exists("STARTCRM"));
+    QVERIFY(!Registry::programKey().hasValue("Info1"));
 }
 
 void TestLogin::uiLockedWhileOpen()

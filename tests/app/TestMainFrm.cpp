@@ -2,18 +2,21 @@
 #include "common/CommandRegistry.h"
 #include "common/ReminderHold.h"
 #include "app/TFEditComapny.h"
+#include "app/TFabout.h"
 #include "app/TFMainFrm.h"
 #include "app/myImage1.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
+#include "support/FakeOpener.h"
 #include "support/ProgramFolder.h"
 #include "support/TestRegistry.h"
 #include "support/UiHelpers.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -92,6 +95,11 @@ private slots:
     void defaultClass();
     void newCustomerHotKey();
     void helpStripToggle();
+    void helpStripChoiceNotKept();
+    void missingTilePictures();
+    void aboutBox();
+    void linkWithoutBrowser_data();
+    void linkWithoutBrowser();
     void companyDialog();
     void hotKeysUnavailableOffscreen();
     void countersOnTheWindow();
@@ -476,6 +484,99 @@ void TestMainFrm::helpStripToggle()
     QVERIFY(!browser->isVisible());
     clickWidget(m_main->findChild<myImage1*>("imgbtncustom"));
     QVERIFY(browser->toPlainText().isEmpty());
+}
+
+void TestMainFrm::helpStripChoiceNotKept()
+{
+    QVERIFY(QDir().mkpath(m_folder->file("hidetip.ini")));   // a folder where the file goes
+    m_main = new TFMainFrm;
+    m_main->show();
+    m_main->findChild<QAction*>("N_Helptip")->trigger();
+    const QStringList shown = m_messages->texts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith("无法保存。\n\r\n\r保存出错。") && shown.first().endsWith("hidetip.ini"),
+             qPrintable(shown.first()));
+    QVERIFY(!m_main->findChild<QTextBrowser*>("EmbeddedWB1")->isVisible());   // the click still counts
+}
+
+void TestMainFrm::missingTilePictures()
+{
+    m_main = new TFMainFrm;
+    m_main->show();
+    QVERIFY(m_messages->texts().isEmpty());   // every picture of the window is there
+    Q_CLEANUP_RESOURCE(tiles);
+    m_main->ShowSection(2);
+    Q_INIT_RESOURCE(tiles);
+    QStringList names;
+    for (int tag = 201; tag <= 207; ++tag)
+        names << QString("A%1").arg(tag) << QString("A%1ENTER").arg(tag);
+    QCOMPARE(m_messages->texts(), QStringList({"程序缺少界面图片：" + names.join("、") + "。\r\n请重新安装本软件。"}));
+    // The captions still open their commands.
+    QVERIFY(m_main->findChild<TileLabel*>("lblTile201"));
+    m_main->ShowSection(2);
+    QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestMainFrm::aboutBox()
+{
+    m_main = new TFMainFrm;
+    auto* about = new TFabout(m_main);
+    about->show();
+    QStringList texts;
+    for (QLabel* l : about->findChildren<QLabel*>())
+        texts << l->text();
+    for (const char* t : {"墨橙客户管理软件电销版", "版本号", "版权所有", "公司名称：", "公司主页：", "支持电话：", "支持微信：",
+                          "公司邮箱：", "技术支持微信", "企业服务号"})
+        QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+    QCOMPARE(about->windowTitle(), QString("关于"));
+}
+
+// Where the desktop finds no program for a link, the user is told, whichever window it was in.
+void TestMainFrm::linkWithoutBrowser_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("said");
+    const QString noBrowser = "：没有找到可以打开网页的浏览器。";
+    QTest::newRow("手机设置方法") << "704" << "无法打开 http://www.mochengtech.com/wifimobile.htm" + noBrowser;
+    QTest::newRow("官网") << "LBHomepage" << "无法打开 http://www.mochengtech.com/" + noBrowser;
+    QTest::newRow("about box, home page") << "about:LBHomepage" << "无法打开 http://www.mochengtech.com/" + noBrowser;
+    QTest::newRow("about box, mail") << "about:LBAuthor"
+                                     << "无法新建写给 support@mochengtech.com 的邮件：没有找到可以写邮件的邮件程序。";
+    QTest::newRow("help page, web link") << "help:http://www.example.com/a.htm"
+                                         << "无法打开 http://www.example.com/a.htm" + noBrowser;
+    QTest::newRow("help page, next page") << "help:helpsms.html" << "无法打开 FOLDERhelpsms.html：没有找到可以打开这个文件的程序。";
+}
+
+void TestMainFrm::linkWithoutBrowser()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, said);
+    said.replace("FOLDER", m_folder->path());
+    QVERIFY(m_folder->writeFile("helpcustom.html", "<html><body><a href=\"helpsms.html\">短信</a></body></html>"));
+    QVERIFY(m_folder->writeFile("helpsms.html", "<html><body>短信帮助</body></html>"));
+    Shell::setRecording(false);
+    testsupport::FakeOpener opener(3);
+    m_main = new TFMainFrm;
+    m_main->show();
+    if (link == "704") {
+        m_main->RunCommand(704);
+    } else if (link == "LBHomepage") {
+        clickWidget(m_main->findChild<TileLabel*>("LBHomepage"));
+    } else if (link.startsWith("about:")) {
+        auto* about = new TFabout(m_main);
+        about->show();
+        clickWidget(about->findChild<QLabel*>(link.mid(6)));
+    } else {
+        clickWidget(m_main->findChild<myImage1*>("imgbtncustom"));
+        Q_EMIT m_main->findChild<QTextBrowser*>("EmbeddedWB1")->anchorClicked(QUrl(link.mid(5)));
+    }
+    QStringList shown;   // texts() hands each message out once
+    QTRY_VERIFY((shown += m_messages->texts(), !shown.isEmpty()));
+    QTest::qWait(50);
+    shown += m_messages->texts();
+    QCOMPARE(shown, QStringList({said}));
+    QCOMPARE(opener.arguments().size(), 1);
+    QVERIFY(QApplication::overrideCursor() == nullptr);   // the hourglass is gone
 }
 
 void TestMainFrm::companyDialog()

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,23 +22,31 @@ using testsupport::ProgramFolder;
 namespace {
 const QString kProgram = QStringLiteral(MOCHEL_PROGRAM_DIR "/mocheldesk");
 
-// Runs the real program from the given folder (a copy of the executable there, since the program
-// folder is the executable's folder) and returns the messages it would have shown.
+// The real program in the given folder (a copy of the executable there, since the program folder
+// is the executable's folder), writing its messages to messages.log instead of showing them.
+void prepareProgram(QProcess& p, const QString& folder, const QStringList& extra = {})
+{
+    if (!QFileInfo::exists(folder + "mocheldesk"))
+        QFile::copy(kProgram, folder + "mocheldesk");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MOCHEL_MESSAGE_LOG", folder + "messages.log");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QString& pair : extra)
+        env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    p.setProcessEnvironment(env);
+    p.setProgram(folder + "mocheldesk");
+}
+
+// Runs the program to its end and returns the messages it would have shown.
 QStringList runProgram(const QString& folder, const QStringList& args = {}, int* exitCode = nullptr,
                        const QString& answers = {})
 {
-    const QString exe = folder + "mocheldesk";
-    if (!QFileInfo::exists(exe))
-        QFile::copy(kProgram, exe);
     const QString log = folder + "messages.log";
     QFile::remove(log);
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MOCHEL_MESSAGE_LOG", log);
-    env.insert("MOCHEL_MESSAGE_ANSWERS", answers);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(exe, args);
+    prepareProgram(p, folder, {"MOCHEL_MESSAGE_ANSWERS=" + answers});
+    p.setArguments(args);
+    p.start();
     if (!p.waitForFinished(20000)) {
         p.kill();
         p.waitForFinished();
@@ -55,6 +64,22 @@ QStringList runProgram(const QString& folder, const QStringList& args = {}, int*
             lines << QString::fromUtf8(line).section('\t', 1).replace("\\n", "\n");
     return lines;
 }
+
+// Starts the program paused at one point of its start; false when it never got there.
+bool startPaused(QProcess& p, const QString& folder, const QString& point)
+{
+    // The template's 管理员 has an empty password: 确定 logs in.
+    prepareProgram(p, folder, {"MOCHEL_STARTUP_PAUSE=" + point, "MOCHEL_STARTUP_LOGIN=ok"});
+    p.start();
+    const QByteArray mark = "paused " + point.toUtf8() + '\n';
+    QByteArray said;
+    QDeadlineTimer deadline(20000);
+    while (!said.contains(mark) && !deadline.hasExpired() && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(200);
+        said += p.readAllStandardOutput();
+    }
+    return said.contains(mark);
+}
 } // namespace
 
 class TestStartup : public QObject {
@@ -67,6 +92,8 @@ private slots:
     void secondInstanceRefused();
     void noDatabaseEndsBeforeLogIn();
     void readOnlyFolderWithoutDatabase();
+    void quitAtEveryPoint_data();
+    void quitAtEveryPoint();
 };
 
 void TestStartup::formats_data()
@@ -166,6 +193,44 @@ void TestStartup::readOnlyFolderWithoutDatabase()
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(shown, QStringList({"建立数据库文件出错，您需要以管理员身份登录Windows系统。"}));
     QVERIFY(QFileInfo::exists(folder.file("DezerAVE.emp")));
+}
+
+void TestStartup::quitAtEveryPoint_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<bool>("databaseMade");
+    // Before the guard, at the guard, with the data module, in the log-in, while the main window
+    // and then the schedule window run their first events, and in the message loop.
+    QTest::newRow("format check") << "formats" << false;
+    QTest::newRow("guard taken") << "guard" << false;
+    QTest::newRow("data module open") << "database" << true;
+    QTest::newRow("log-in shown") << "login" << true;
+    QTest::newRow("main window shown") << "main" << true;
+    QTest::newRow("long-lived windows made") << "windows" << true;
+    QTest::newRow("message loop") << "loop" << true;
+}
+
+void TestStartup::quitAtEveryPoint()
+{
+    QFETCH(QString, point);
+    QFETCH(bool, databaseMade);
+    ProgramFolder folder;
+    QProcess first;
+    QVERIFY2(startPaused(first, folder.path(), point), qPrintable(point));
+    first.terminate();   // SIGTERM, as the desktop sends it when the session ends
+    QVERIFY(first.waitForFinished(10000));
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);   // it ended itself, not by the signal
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(SingleInstance::lockFileName("m_APP_NAME")));
+    QCOMPARE(QFileInfo::exists(folder.file("DezerAVE.mdb")), databaseMade);
+
+    // The next start passes the guard.
+    QProcess second;
+    QVERIFY(startPaused(second, folder.path(), "guard"));
+    second.terminate();
+    QVERIFY(second.waitForFinished(10000));
+    QFile log(folder.file("messages.log"));
+    QVERIFY(!log.open(QIODevice::ReadOnly) || !log.readAll().contains("系统 已经运行！"));
 }
 
 MOCHEL_TEST(TestStartup);

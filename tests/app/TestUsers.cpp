@@ -5,6 +5,7 @@
 #include "app/PasswordHash.h"
 #include "common/Rights.h"
 #include "app/TFChangePass.h"
+#include "app/TFEditComapny.h"
 #include "app/TFEditUserRight.h"
 #include "app/TFMainFrm.h"
 #include "app/TFManUserRight.h"
@@ -72,6 +73,10 @@ private slots:
     void changePassword_data();
     void changePassword();
     void managerRightGuardsEveryWay();
+    void blankNameRefused_data();
+    void blankNameRefused();
+    void saveNeedsItsOwnTransaction_data();
+    void saveNeedsItsOwnTransaction();
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
@@ -324,6 +329,86 @@ void TestUsers::managerRightGuardsEveryWay()
         QVERIFY(!qobject_cast<TFManUserRight*>(w));
     main->findChild<QAction*>("N_UserRight")->trigger();
     QCOMPARE(m_messages->texts(), QStringList({Rights::refusedText("L11")}));
+}
+
+void TestUsers::blankNameRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "   ";
+    QTest::newRow("ideographic blank and tab") << "\u3000\t";
+}
+
+void TestUsers::blankNameRefused()
+{
+    QFETCH(QString, name);
+    for (const bool adding : {true, false}) {
+        auto* editor = new TFEditUserRight;
+        if (adding)
+            editor->BB_appendClick();
+        else
+            editor->EditState("1");
+        editor->show();
+        editor->findChild<QLineEdit*>("DBEdit1")->setText(name);
+        editor->findChild<QPushButton*>("BB_save")->click();
+        QCOMPARE(m_messages->texts(), QStringList({"请填写用户名。"}));
+        QCOMPARE(scalar("select count(*) from S_User").toInt(), 1);
+        QCOMPARE(scalar("select user_name from S_User where user_id = 1").toString(), QString("管理员"));
+        delete editor;
+    }
+}
+
+// With a transaction already open on the connection a save cannot begin its own; it must write
+// nothing and say so, instead of leaving its change inside the other one.
+void TestUsers::saveNeedsItsOwnTransaction_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("unchanged");   // a query whose answer the failed save must not move
+    QTest::newRow("new user") << "add" << "无法保存数据信息。\n\r\n\r保存出错。" << "select count(*) from S_User";
+    QTest::newRow("edited user") << "edit" << "无法保存数据信息。\n\r\n\r保存出错。"
+                                 << "select user_name || L1 from S_User where user_id = 1";
+    QTest::newRow("password change") << "password" << "无法保存数据信息。\n\r\n\r保存出错。"
+                                     << "select user_Pass from S_User where user_id = 1";
+    QTest::newRow("company name") << "company" << "无法保存。\n\r\n\r保存出错。"
+                                  << "select count(*) || group_concat(CompanyName) from S_CompanyName";
+}
+
+void TestUsers::saveNeedsItsOwnTransaction()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, message);
+    QFETCH(QString, unchanged);
+    QVERIFY(exec("update S_User set user_Pass = '" + PasswordHash::hash("old") + "' where user_id = 1"));
+    const QVariant before = scalar(unchanged);
+    QVERIFY(exec("begin"));
+    QDialog* dialog = nullptr;
+    if (form == "add" || form == "edit") {
+        auto* editor = new TFEditUserRight;
+        if (form == "add")
+            editor->BB_appendClick();
+        else
+            editor->EditState("1");
+        editor->findChild<QLineEdit*>("DBEdit1")->setText("王五");
+        editor->findChild<QCheckBox*>("cbL1")->setChecked(true);
+        dialog = editor;
+    } else if (form == "password") {
+        dialog = new TFChangePass;
+        dialog->findChild<QLineEdit*>("Epass")->setText("old");
+        dialog->findChild<QLineEdit*>("EnewPass")->setText("new");
+        dialog->findChild<QLineEdit*>("ERepass")->setText("new");
+    } else {
+        dialog = new TFEditComapny;
+        dialog->findChild<QLineEdit*>("CompanyName")->setText("新公司");
+    }
+    dialog->show();
+    const char* save = form == "password" ? "BB_OK" : form == "company" ? "BB_Save" : "BB_save";
+    dialog->findChild<QPushButton*>(save)->click();
+    QCOMPARE(m_messages->texts(), QStringList({message}));
+    QCOMPARE(scalar(unchanged), before);   // not even inside the open transaction
+    QVERIFY(exec("rollback"));
+    QCOMPARE(scalar(unchanged), before);
+    delete dialog;
 }
 
 MOCHEL_TEST(TestUsers);

@@ -1,6 +1,7 @@
 #pragma once
 // The schedule window on a fresh program folder with the clock standing at 2024-05-10 12:00, its
-// alarm timer stopped so that tests drive the ticks.
+// alarm timer stopped so that tests drive the ticks, and the alarm's chime recorded, not played.
+#include "calendar/AlarmSound.h"
 #include "calendar/ReminderEngine.h"
 #include "calendar/TFMySch.h"
 #include "calendar/TFNoticeWin.h"
@@ -25,7 +26,18 @@ inline void processDeletes()
     QCoreApplication::processEvents();
 }
 
+// Counts the chimes the alarm asked for.
+class RecordingSound : public AlarmSound {
+public:
+    explicit RecordingSound(int* plays) : m_plays(plays) {}
+    void play() override { ++*m_plays; }
+
+private:
+    int* m_plays;
+};
+
 struct ScheduleFixture {
+    int chimes = 0;
     std::unique_ptr<testsupport::MessageRecorder> messages;
     std::unique_ptr<testsupport::ProgramFolder> folder;
     TFMySch* window = nullptr;
@@ -33,6 +45,8 @@ struct ScheduleFixture {
     bool open()
     {
         Clock::setFixed(at("2024-05-10 12:00:00"));
+        chimes = 0;
+        AlarmSound::install(std::make_unique<RecordingSound>(&chimes));
         messages = std::make_unique<testsupport::MessageRecorder>();
         folder = std::make_unique<testsupport::ProgramFolder>();
         if (!folder->openDataModule())
@@ -56,6 +70,7 @@ struct ScheduleFixture {
         processDeletes();
         folder.reset();
         messages.reset();
+        AlarmSound::install(nullptr);
         Clock::reset();
     }
 };

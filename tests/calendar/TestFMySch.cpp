@@ -1,6 +1,7 @@
 // The schedule window as the program runs it: created hidden, shown by the main window's
 // "日程", its pages and views, the alarm's window gates, the pop-up it fills and makes anew,
 // and the event dialog for a pending reminder.
+#include "calendar/AlarmSound.h"
 #include "common/CommandRegistry.h"
 #include "common/ReminderHold.h"
 #include "app/TFLogin.h"
@@ -27,6 +28,8 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,8 +86,13 @@ private slots:
     void mainWindowShowsIt();
     void pages();
     void calendarsFollowEachOther();
+    void lunarCalendarIsLegible();
     void wiredIntoTheDataModuleAndHold();
     void alertFillsThePopup();
+    void alarmChimes();
+    void chimeWithoutAudioDevice();
+    void popupBelongsToTheMainWindow();
+    void failedAlarmQueryShownOnce();
     void windowGates_data();
     void windowGates();
     void reOpenMakesItAnewMinimized();
@@ -207,6 +215,21 @@ void TestFMySch::calendarsFollowEachOther()
     QCOMPARE(m_window->findChild<PlannerMonthView*>("VpMV_main")->date(), QDate(2024, 9, 18));
 }
 
+void TestFMySch::lunarCalendarIsLegible()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto* month = m_window->findChild<TLssCalendar*>("CnBirth");
+    // Its own fonts, not sizes fitted to the cells before it was switched to them.
+    QCOMPARE(month->shownFont(TLssCalText::Day).pointSize(), 10);
+    QCOMPARE(month->shownFont(TLssCalText::Lunar).pointSize(), 8);
+    QCOMPARE(month->shownFont(TLssCalText::Festival).pointSize(), 8);
+    m_window->findChild<QCalendarWidget*>("VpCal_main")->setSelectedDate(QDate(2024, 2, 14));
+    QCOMPARE(month->cellTexts(QDate(2024, 2, 9)).festival, QString("除夕"));
+    QCOMPARE(month->cellTexts(QDate(2024, 2, 10)).festival, QString("春节…"));
+    QCOMPARE(month->cellTexts(QDate(2024, 2, 2)).festival, QString("灶君…"));
+}
+
 void TestFMySch::wiredIntoTheDataModuleAndHold()
 {
     ReminderHold::setDealing(true);
@@ -258,6 +281,91 @@ void TestFMySch::alertFillsThePopup()
     tick();
     QVERIFY(FNoticeWin->isMinimized());
     QCOMPARE(FNoticeWin->windowTitle(), QString("2个提醒"));
+}
+
+void TestFMySch::alarmChimes()
+{
+    QVERIFY(m_window->DoMyEvent("1", "7", "回访张三", "", "", at("2024-05-10 11:00:00"), at("2024-05-10 11:30:00"), true, 0));
+    tick();
+    QCOMPARE(m_fx.chimes, 1);
+    // Still due a minute later, the pop-up already in front: no second chime.
+    Clock::setFixed(at("2024-05-10 12:01:00"));
+    tick();
+    QCOMPARE(m_fx.chimes, 1);
+    // One more falls due: it chimes, also into a minimized pop-up.
+    FNoticeWin->showMinimized();
+    QVERIFY(m_window->DoMyEvent("1", "8", "回访李四", "", "", at("2024-05-10 12:10:00"), at("2024-05-10 12:40:00"), true, 0));
+    tick();
+    const int afterBoth = m_fx.chimes;
+    QCOMPARE(afterBoth, 2);   // one chime for the pop-up, however many fell due
+    Clock::setFixed(at("2024-05-10 12:02:00"));
+    tick();
+    QCOMPARE(m_fx.chimes, afterBoth);   // minimized, nothing new: quiet
+    // Closed without clearing, the pop-up comes back next minute, with its chime.
+    FNoticeWin->close();
+    Clock::setFixed(at("2024-05-10 12:03:00"));
+    tick();
+    QVERIFY(FNoticeWin);
+    QCOMPARE(m_fx.chimes, afterBoth + 1);
+    // Held back, nothing sounds.
+    m_window->setDealing(true);
+    QVERIFY(m_window->DoMyEvent("1", "9", "回访王五", "", "", at("2024-05-10 12:10:00"), at("2024-05-10 12:40:00"), true, 0));
+    Clock::setFixed(at("2024-05-10 12:04:00"));
+    tick();
+    QCOMPARE(m_fx.chimes, afterBoth + 1);
+    m_window->setDealing(false);
+}
+
+void TestFMySch::chimeWithoutAudioDevice()
+{
+    // The program's own chime on a machine without sound: asked to play, it neither fails nor
+    // holds anything up.
+    std::unique_ptr<AlarmSound> chime = AlarmSound::makeChime();
+    QElapsedTimer timer;
+    timer.start();
+    chime->play();
+    QTest::qWait(200);
+    chime->play();
+    QVERIFY(timer.elapsed() < 5000);
+    // Its sound is the program's own, carried inside it.
+    QFile wav(":/sounds/notice.wav");
+    QVERIFY(wav.open(QIODevice::ReadOnly));
+    QCOMPARE(wav.read(4), QByteArray("RIFF"));
+    chime.reset();
+    QTest::qWait(50);   // nothing left behind that still answers the effect's signals
+}
+
+void TestFMySch::popupBelongsToTheMainWindow()
+{
+    auto main = std::make_unique<TFMainFrm>();
+    QVERIFY(m_window->DoMyEvent("1", "7", "回访张三", "", "", at("2024-05-10 11:00:00"), at("2024-05-10 11:30:00"), true, 0));
+    tick();
+    QVERIFY(FNoticeWin);
+    QCOMPARE(FNoticeWin->parentWidget(), main.get());
+    QVERIFY(FNoticeWin->isWindow());
+    // Made anew, it stays the main window's.
+    DM_ADOConn->checkNotice();
+    processDeletes();
+    QCOMPARE(FNoticeWin->parentWidget(), main.get());
+    // The main window takes it along when it goes.
+    QPointer<TFNoticeWin> popup = FNoticeWin;
+    main.reset();
+    QVERIFY(!popup);
+    QVERIFY(!FNoticeWin);
+}
+
+void TestFMySch::failedAlarmQueryShownOnce()
+{
+    QVERIFY(testsupport::sqlExec("ALTER TABLE Events RENAME TO Events_away"));
+    tick();
+    const QStringList shown = m_messages->texts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].startsWith("读取提醒出错：\n"));
+    QVERIFY(shown[0].contains("Events"));
+    Clock::setFixed(at("2024-05-10 12:01:00"));
+    tick();
+    QVERIFY(m_messages->texts().isEmpty());
+    QVERIFY(testsupport::sqlExec("ALTER TABLE Events_away RENAME TO Events"));
 }
 
 void TestFMySch::windowGates_data()

@@ -46,6 +46,8 @@ private slots:
     void dragSelectsTheCellUnderTheMouse();
     void doubleClick();
     void cellTexts();
+    void fontSizes_data();
+    void fontSizes();
     void inCellAreas_data();
     void inCellAreas();
     void hintSpellsOutTheDay();
@@ -269,16 +271,12 @@ void TestLssCalendar::cellTexts()
     auto cal = shownCalendar(QDate(2024, 2, 14));
     cal->setLunarCalStyle(TLssCalStyle::csBottom);
     QCOMPARE(cal->LunarRect(), cal->FtvRect());
-    const int maxLen = cal->MaxFtvLen();
-    QVERIFY(maxLen >= 3);
 
-    // A festival day shows its festival; a long text is cut with "…".
+    // A festival day shows its festival; a long text is cut with "…" to the strip's width.
     const TLssCalendar::CellTexts spring = cal->cellTexts(QDate(2024, 2, 10));
-    const QString full = QStringLiteral("春节 国际气象节");
-    QCOMPARE(spring.festival, full.size() > maxLen ? full.left(maxLen - 2) + u'…' : full);
+    QCOMPARE(spring.festival, QStringLiteral("春节 国际…"));
     QCOMPARE(spring.festivalColor, QColor(0x80, 0x00, 0x80));
-    const TLssCalendar::CellTexts eve = cal->cellTexts(QDate(2024, 2, 9));
-    QCOMPARE(eve.festival, QStringLiteral("除夕"));
+    QCOMPARE(cal->cellTexts(QDate(2024, 2, 9)).festival, QStringLiteral("除夕"));
     // Without a festival the lunar day, the month name on its first day, a solar term over both.
     QCOMPARE(cal->cellTexts(QDate(2024, 2, 13)).festival, QString());
     QCOMPARE(cal->cellTexts(QDate(2024, 2, 13)).lunar, QStringLiteral("初四"));
@@ -289,21 +287,77 @@ void TestLssCalendar::cellTexts()
     QCOMPARE(cal->cellTexts(QDate(2023, 3, 22)).lunar, QStringLiteral("闰二月"));
     // Days of other months are drawn in the trailing colour.
     const TLssCalendar::CellTexts trailing = cal->cellTexts(QDate(2024, 3, 8));
-    QCOMPARE(trailing.festival, QStringLiteral("国际妇女节").size() > maxLen
-                                    ? QStringLiteral("国际妇女节").left(maxLen - 2) + u'…'
-                                    : QStringLiteral("国际妇女节"));
+    QCOMPARE(trailing.festival, QStringLiteral("国际妇女节"));
     QCOMPARE(trailing.festivalColor, cal->CalColors()->TrailingTextColor());
     QCOMPARE(trailing.lunarColor, cal->CalColors()->TrailingTextColor());
 
-    // A narrow festival strip shows less before the cut.
+    // A narrow festival strip shows less before the cut, but always a word to read.
     cal->resize(300, 210);
-    QVERIFY(cal->MaxFtvLen() < maxLen);
-    QCOMPARE(cal->cellTexts(QDate(2024, 2, 10)).festival.endsWith(u'…'), true);
+    QCOMPARE(cal->cellTexts(QDate(2024, 2, 10)).festival, QStringLiteral("春节…"));
+    QCOMPARE(cal->cellTexts(QDate(2024, 3, 8)).festival, QStringLiteral("国际…"));
     // A hidden area shows nothing.
     cal->setFtvCalStyle(TLssCalStyle::csNone);
     QCOMPARE(cal->cellTexts(QDate(2024, 2, 10)).festival, QString());
     cal->setLunarCalStyle(TLssCalStyle::csNone);
     QCOMPARE(cal->cellTexts(QDate(2024, 2, 13)).lunar, QString());
+}
+
+void TestLssCalendar::fontSizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("autoFontSize");   // "off", "off after layout", "on"
+    QTest::addColumn<QList<int>>("pointSizes");  // title, week, day, lunar, festival; 0: fitted, at least 9
+    QTest::addColumn<QStringList>("cut");        // festivals of 10 February, 2 February, 1 April 2024
+    const QList<int> own{14, 12, 10, 8, 8};
+    const QList<int> fitted{0, 0, 0, 0, 0};
+    // The schedule window's calendar: a cell of 34 x 25, lunar and festival texts in its lower half.
+    QTest::newRow("schedule window") << QSize(240, 200) << "off" << own << QStringList{"春节…", "灶君…", "愚人…"};
+    QTest::newRow("switched off after a layout") << QSize(240, 200) << "off after layout" << own
+                                                 << QStringList{"春节…", "灶君…", "愚人…"};
+    QTest::newRow("large, fonts kept") << QSize(560, 440) << "off after layout" << own
+                                       << QStringList{"春节 国际气…", "灶君(祭灶)…", "愚人节 全国…"};
+    QTest::newRow("fitted to small cells") << QSize(240, 200) << "on" << fitted << QStringList{"春…", "灶…", "愚…"};
+    QTest::newRow("fitted to large cells") << QSize(560, 440) << "on" << fitted
+                                           << QStringList{"春节 国际…", "灶君(祭灶…", "愚人节 全…"};
+}
+
+void TestLssCalendar::fontSizes()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, autoFontSize);
+    QFETCH(QList<int>, pointSizes);
+    QFETCH(QStringList, cut);
+    TLssCalendar cal;
+    cal.setLunarCalStyle(TLssCalStyle::csBottom);
+    cal.setVerticalScale(2.0);
+    cal.setHorizonScale(1.0);
+    if (autoFontSize == "off")
+        cal.setAutoFontSize(false);
+    cal.resize(size);
+    cal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cal));
+    if (autoFontSize == "off after layout")
+        cal.setAutoFontSize(false);
+    const TLssCalText kinds[] = {TLssCalText::Title, TLssCalText::Week, TLssCalText::Day, TLssCalText::Lunar,
+                                 TLssCalText::Festival};
+    for (int i = 0; i < 5; ++i) {
+        const int shown = cal.shownFont(kinds[i]).pointSize();
+        if (pointSizes[i] > 0)
+            QCOMPARE(shown, pointSizes[i]);
+        else
+            QVERIFY2(shown >= 9, qPrintable(QString("text %1 at %2 pt").arg(i).arg(shown)));
+    }
+    // The colour set keeps the sizes the form gave it, whatever the layout fitted.
+    QCOMPARE(cal.CalColors()->DayTextFont().font.pointSize(), 10);
+    QCOMPARE(cal.CalColors()->FtvTextFont().font.pointSize(), 8);
+    QCOMPARE(cal.cellTexts(QDate(2024, 2, 10)).festival, cut[0]);
+    QCOMPARE(cal.cellTexts(QDate(2024, 2, 2)).festival, cut[1]);
+    QCOMPARE(cal.cellTexts(QDate(2024, 4, 1)).festival, cut[2]);
+    // Switched on again, the fitting comes back.
+    if (autoFontSize != "on") {
+        cal.setAutoFontSize(true);
+        QVERIFY(cal.shownFont(TLssCalText::Festival).pointSize() >= 9);
+    }
 }
 
 void TestLssCalendar::inCellAreas_data()

@@ -96,6 +96,10 @@ private slots:
     void snoozingTheOnlyRowHides();
     void clearSelectedRows();
     void clearWeeklyMovesAWeek();
+    void clearSelectsTheNextRow();
+    void failedWriteKeepsEveryRow_data();
+    void failedWriteKeepsEveryRow();
+    void dueTextIsNotCut();
     void clearAllAsksFirst();
     void snoozeForAWeek();
     void buttonsFollowTheRow_data();
@@ -103,6 +107,7 @@ private slots:
     void dealOpensTheCustomer_data();
     void dealOpensTheCustomer();
     void dealWithoutFormSaysSo();
+    void dealLookUpErrorIsShown();
     void sendSmsToBirthdays();
     void lockFreesThePopup();
 
@@ -239,6 +244,90 @@ void TestNoticeWin::clearWeeklyMovesAWeek()
     QCOMPARE(scalar("SELECT AlarmSet FROM Events WHERE RecordID = 30").toInt(), 1);
 }
 
+void TestNoticeWin::clearSelectsTheNextRow()
+{
+    for (int i = 1; i <= 4; ++i)
+        remind("1", QString::number(i), QStringLiteral("回访%1").arg(i), QString("2024-05-10 11:0%1:00").arg(i).toLatin1().constData());
+    showDue();
+    auto* subject = FNoticeWin->findChild<QLabel*>("ST_subject");
+    clickRow(1);
+    QTest::mouseClick(button("BB_clear"), Qt::LeftButton);
+    QCOMPARE(subjects(), (QStringList{"回访1", "回访3", "回访4"}));
+    QCOMPARE(grid()->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(grid()->currentRow(), 1);
+    QCOMPARE(subject->text(), QString("回访3"));
+    // A second click clears the row now selected; past the end the last row is taken.
+    QTest::mouseClick(button("BB_clear"), Qt::LeftButton);
+    QCOMPARE(subjects(), (QStringList{"回访1", "回访4"}));
+    QCOMPARE(subject->text(), QString("回访4"));
+    QTest::mouseClick(button("BB_clear"), Qt::LeftButton);
+    QCOMPARE(subjects(), QStringList{"回访1"});
+    QCOMPARE(subject->text(), QString("回访1"));
+    QCOMPARE(grid()->currentRow(), 0);
+}
+
+void TestNoticeWin::failedWriteKeepsEveryRow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("清除提醒") << "BB_clear";
+    QTest::newRow("全部清除") << "BB_clearAll";
+    QTest::newRow("暂停") << "BB_pause";
+}
+
+void TestNoticeWin::failedWriteKeepsEveryRow()
+{
+    QFETCH(QString, action);
+    for (int i = 1; i <= 3; ++i)
+        remind("1", QString::number(i), QStringLiteral("回访%1").arg(i), QString("2024-05-10 11:0%1:00").arg(i).toLatin1().constData());
+    showDue();
+    // The database takes the first row's write and refuses the second's.
+    QVERIFY(exec("CREATE TRIGGER refuse2 BEFORE UPDATE ON Events WHEN OLD.UserField1 = '2' "
+                 "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    clickRow(0);
+    clickRow(1, Qt::ControlModifier);
+    clickRow(2, Qt::ControlModifier);
+    m_messages->answer(QMessageBox::Yes);
+    QVERIFY(trigger(FNoticeWin, action));
+    QStringList shown = m_messages->texts();
+    if (action == "BB_clearAll")
+        QCOMPARE(shown.takeFirst(), QString("确定要清除所有提醒吗？"));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].startsWith(action == "BB_pause" ? "暂停提醒出错：\n" : "清除提醒出错：\n"));
+    QVERIFY(shown[0].contains("database or disk is full"));
+    QVERIFY(FNoticeWin && FNoticeWin->isVisible());
+    QCOMPARE(subjects(), (QStringList{"回访1", "回访2", "回访3"}));
+    QCOMPARE(FNoticeWin->windowTitle(), QString("3个提醒"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Events WHERE AlarmSet = 1 AND SnoozeTime = '1899-12-30 00:00:00'").toInt(), 3);
+    QCOMPARE(m_window->engine()->pending().size(), 3);
+    QVERIFY(!m_window->dealing());
+
+    // Once the database takes it, the same click does the work.
+    QVERIFY(exec("DROP TRIGGER refuse2"));
+    m_messages->answer(QMessageBox::Yes);
+    QVERIFY(trigger(FNoticeWin, action));
+    QVERIFY(!FNoticeWin || !FNoticeWin->isVisible());
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Events WHERE AlarmSet = 1 AND SnoozeTime = '1899-12-30 00:00:00'").toInt(), 0);
+}
+
+void TestNoticeWin::dueTextIsNotCut()
+{
+    // A monthly-by-weekday meeting: the longest due texts the pop-up shows.
+    QVERIFY(exec("INSERT INTO Events (RecordID, StartTime, EndTime, ResourceID, Description, AllDayEvent, AlarmSet, "
+                 "AlarmAdvance, AlarmAdvanceType, SnoozeTime, RepeatCode, RepeatRangeEnd, CustomInterval, UserField0, "
+                 "UserField1, UserField4) VALUES (30, '2024-05-10 11:30:00', '2024-05-10 12:30:00', 1, '月例会', 0, 1, 15, "
+                 "0, '1899-12-30 00:00:00', 3, '2025-12-30 00:00:00', 0, '', '', '')"));
+    remind("1", "7", "回访张三", "2024-05-10 11:00:00");
+    showDue();
+    const QString due = "已过期 30 分钟(每月第 2周的 星期五 11时30分 提醒)";
+    QCOMPARE(cell(1, 2), due);
+    const int needed = grid()->fontMetrics().horizontalAdvance(due);
+    QVERIFY2(grid()->columnWidth(2) > needed, qPrintable(QString("%1 <= %2").arg(grid()->columnWidth(2)).arg(needed)));
+    // All of it inside the visible part of the grid, the empty column after it.
+    QVERIFY(grid()->columnViewportPosition(2) + grid()->columnWidth(2) <= grid()->viewport()->width());
+    QVERIFY(grid()->columnViewportPosition(6) >= grid()->columnViewportPosition(2) + grid()->columnWidth(2));
+    QCOMPARE(grid()->columnWidth(1), 326);
+}
+
 void TestNoticeWin::clearAllAsksFirst()
 {
     remind("1", "7", "回访张三", "2024-05-10 11:00:00");
@@ -372,6 +461,21 @@ void TestNoticeWin::dealWithoutFormSaysSo()
     QTest::mouseClick(button("BB_deal"), Qt::LeftButton);
     QCOMPARE(m_messages->last(), QString("“客户信息编辑”在本版本中尚未提供。"));
     QVERIFY(!m_window->dealing());
+}
+
+void TestNoticeWin::dealLookUpErrorIsShown()
+{
+    FakeForms forms;
+    remind("1", "101", "回访", "2024-05-10 11:00:00");
+    showDue();
+    QVERIFY(exec("ALTER TABLE S_CustomHistory RENAME TO S_CustomHistory_away"));
+    QTest::mouseClick(button("BB_deal"), Qt::LeftButton);
+    const QString shown = m_messages->last();
+    QVERIFY(shown.startsWith("查找客户出错：\n"));
+    QVERIFY(shown.contains("S_CustomHistory"));
+    QVERIFY(forms.calls.isEmpty());
+    QVERIFY(!m_window->dealing());
+    QVERIFY(exec("ALTER TABLE S_CustomHistory_away RENAME TO S_CustomHistory"));
 }
 
 void TestNoticeWin::sendSmsToBirthdays()

@@ -89,6 +89,13 @@ private slots:
     void clearEachRepeatCode_data();
     void clearEachRepeatCode();
     void clearPastRangeEndStaysDisarmed();
+    void repeatedClearsKeepTheirDay_data();
+    void repeatedClearsKeepTheirDay();
+    void severalClearsAreOneWrite_data();
+    void severalClearsAreOneWrite();
+    void failedAlarmQuerySaidOnceAndRetried();
+    void failedReloadAndPendingLookUp();
+    void failedResourceLookUp();
     void snoozeUntil();
     void unknownIdChangesNothing();
     void pendingDropsGoneEvents();
@@ -209,7 +216,9 @@ void TestReminderEngine::doMyEventKinds()
     QCOMPARE(scalar("SELECT EventID FROM RecordIDS").toInt(), 1);
 
     // The alarm rings from the advance before the start on.
-    const PlannerEvent e = *m_engine->store().readEvent(1);
+    std::optional<PlannerEvent> stored;
+    QVERIFY(m_engine->store().readEvent(1, stored) && stored);
+    const PlannerEvent e = *stored;
     const qint64 ahead = unit == 2 ? qint64(advance) * 86400 : qint64(advance) * 60;
     QVERIFY(!ReminderRules::isDue(e, begin.addSecs(-ahead)));
     QVERIFY(ReminderRules::isDue(e, begin.addSecs(-ahead + 1)));
@@ -301,7 +310,7 @@ void TestReminderEngine::survivesReconnect()
     QVERIFY2(m_engine->DoMyEvent("2", "2", "生日2", "", "", b, e, true, 0), qPrintable(m_engine->lastError()));
     QVERIFY(m_engine->ToDeleteEvent("1"));
     QCOMPARE(count(), 2);
-    QCOMPARE(m_engine->store().readEvent(2)->Description, QStringLiteral("生日2"));
+    QCOMPARE(row("RecordID = 2").value("Description").toString(), QStringLiteral("生日2"));
 }
 
 void TestReminderEngine::dueAtTheBoundary()
@@ -361,7 +370,7 @@ void TestReminderEngine::overdueFromMonthsAgo()
     QVERIFY(!m_engine->loadedEvent(5));
     tick();
     QCOMPARE(m_engine->pending(), QStringList{"5"});
-    QCOMPARE(m_engine->pendingEvents().size(), 1);
+    QCOMPARE(m_engine->pendingEvents()->size(), 1);
     // It can be snoozed and cleared like any other.
     QVERIFY(m_engine->calcSnooze("5", at("2024-05-10 12:30:00")));
     QVERIFY(m_engine->pending().isEmpty());
@@ -381,17 +390,22 @@ void TestReminderEngine::clearEachRepeatCode_data()
     QTest::addColumn<int>("repeat");
     QTest::addColumn<QString>("lunar");
     QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("clearedAt");   // empty: a minute after the start
     QTest::addColumn<QString>("nextStart");
     QTest::addColumn<bool>("armed");
-    QTest::newRow("none") << 0 << "" << "2024-05-09 09:00:00" << "2024-05-09 09:00:00" << false;
-    QTest::newRow("daily") << 1 << "" << "2024-05-09 09:00:00" << "2024-05-10 09:00:00" << true;
-    QTest::newRow("weekly") << 2 << "" << "2024-05-09 09:00:00" << "2024-05-16 09:00:00" << true;
-    QTest::newRow("monthly by weekday") << 3 << "" << "2024-12-09 09:00:00" << "2025-01-13 09:00:00" << true;
-    QTest::newRow("monthly by date") << 4 << "" << "2024-01-31 09:00:00" << "2024-02-29 09:00:00" << true;
-    QTest::newRow("yearly by day") << 5 << "" << "2023-03-01 09:00:00" << "2024-02-29 09:00:00" << true;
-    QTest::newRow("yearly by date") << 6 << "" << "2024-02-29 00:01:00" << "2025-02-28 00:01:00" << true;
-    QTest::newRow("yearly lunar") << 6 << "1990-8-15" << "2023-09-29 00:01:00" << "2024-09-17 00:01:00" << true;
-    QTest::newRow("custom interval") << 7 << "" << "2024-05-09 09:00:00" << "2024-05-09 09:00:00" << false;
+    QTest::newRow("none") << 0 << "" << "2024-05-09 09:00:00" << "" << "2024-05-09 09:00:00" << false;
+    QTest::newRow("daily") << 1 << "" << "2024-05-09 09:00:00" << "" << "2024-05-10 09:00:00" << true;
+    // One clear moves an overdue reminder past the days it missed.
+    QTest::newRow("daily, five days overdue") << 1 << "" << "2025-06-05 09:00:00" << "2025-06-10 10:00:00"
+                                              << "2025-06-11 09:00:00" << true;
+    QTest::newRow("weekly") << 2 << "" << "2024-05-09 09:00:00" << "" << "2024-05-16 09:00:00" << true;
+    QTest::newRow("monthly by weekday") << 3 << "" << "2024-12-09 09:00:00" << "" << "2025-01-13 09:00:00" << true;
+    QTest::newRow("fifth Monday") << 3 << "" << "2025-12-29 09:00:00" << "" << "2026-03-30 09:00:00" << true;
+    QTest::newRow("monthly by date") << 4 << "" << "2024-01-31 09:00:00" << "" << "2024-02-29 09:00:00" << true;
+    QTest::newRow("yearly by day") << 5 << "" << "2023-03-01 09:00:00" << "" << "2024-02-29 09:00:00" << true;
+    QTest::newRow("yearly by date") << 6 << "" << "2024-02-29 00:01:00" << "" << "2025-02-28 00:01:00" << true;
+    QTest::newRow("yearly lunar") << 6 << "1990-8-15" << "2023-09-29 00:01:00" << "" << "2024-09-17 00:01:00" << true;
+    QTest::newRow("every 10 days") << 7 << "" << "2025-06-10 09:00:00" << "" << "2025-06-20 09:00:00" << true;
 }
 
 void TestReminderEngine::clearEachRepeatCode()
@@ -399,13 +413,14 @@ void TestReminderEngine::clearEachRepeatCode()
     QFETCH(int, repeat);
     QFETCH(QString, lunar);
     QFETCH(QString, start);
+    QFETCH(QString, clearedAt);
     QFETCH(QString, nextStart);
     QFETCH(bool, armed);
     const QDateTime s = at(start.toLatin1().constData());
     insertEvent(9, start.toLatin1().constData(), s.addSecs(1740).toString("yyyy-MM-dd HH:mm:ss").toLatin1().constData(),
                 repeat, repeat ? "2054-12-30 00:00:00" : "1899-12-30 00:00:00");
-    QVERIFY(exec(QStringLiteral("UPDATE Events SET UserField4 = '%1' WHERE RecordID = 9").arg(lunar)));
-    Clock::setFixed(s.addSecs(60));
+    QVERIFY(exec(QStringLiteral("UPDATE Events SET UserField4 = '%1', CustomInterval = 10 WHERE RecordID = 9").arg(lunar)));
+    Clock::setFixed(clearedAt.isEmpty() ? s.addSecs(60) : at(clearedAt.toLatin1().constData()));
     tick();
     QCOMPARE(m_engine->pending(), QStringList{"9"});
     QVERIFY(m_engine->ToDeleteEvent("9"));
@@ -431,6 +446,166 @@ void TestReminderEngine::clearPastRangeEndStaysDisarmed()
     r = row("RecordID = 4");
     QCOMPARE(r.value("AlarmSet").toInt(), 1);
     QCOMPARE(r.value("StartTime").toString(), QStringLiteral("2024-05-16 09:00:00"));
+}
+
+void TestReminderEngine::repeatedClearsKeepTheirDay_data()
+{
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("starts");
+    QTest::newRow("31st of the month") << 4 << "2023-01-31 09:00:00"
+                                       << QStringList{"2023-02-28 09:00:00", "2023-03-31 09:00:00", "2023-04-30 09:00:00",
+                                                      "2023-05-31 09:00:00"};
+    QTest::newRow("first Friday twelve times") << 3 << "2024-10-04 09:00:00"
+        << QStringList{"2024-11-01 09:00:00", "2024-12-06 09:00:00", "2025-01-03 09:00:00", "2025-02-07 09:00:00",
+                       "2025-03-07 09:00:00", "2025-04-04 09:00:00", "2025-05-02 09:00:00", "2025-06-06 09:00:00",
+                       "2025-07-04 09:00:00", "2025-08-01 09:00:00", "2025-09-05 09:00:00", "2025-10-03 09:00:00"};
+    QTest::newRow("29 February") << 6 << "2024-02-29 00:01:00"
+                                 << QStringList{"2025-02-28 00:01:00", "2026-02-28 00:01:00", "2027-02-28 00:01:00",
+                                                "2028-02-29 00:01:00"};
+}
+
+void TestReminderEngine::repeatedClearsKeepTheirDay()
+{
+    QFETCH(int, repeat);
+    QFETCH(QString, start);
+    QFETCH(QStringList, starts);
+    const QDateTime s = at(start.toLatin1().constData());
+    insertEvent(9, start.toLatin1().constData(), s.addSecs(1740).toString("yyyy-MM-dd HH:mm:ss").toLatin1().constData(),
+                repeat, "2054-12-30 00:00:00");
+    // Each time cleared when it rings, the row read back from the table as the next clear finds it.
+    QStringList got;
+    for (int i = 0; i < starts.size(); ++i) {
+        Clock::setFixed(at(row("RecordID = 9").value("StartTime").toString().toLatin1().constData()).addSecs(60));
+        QVERIFY(m_engine->ToDeleteEvent("9"));
+        got << row("RecordID = 9").value("StartTime").toString();
+        QCOMPARE(row("RecordID = 9").value("AlarmSet").toInt(), 1);
+    }
+    QCOMPARE(got, starts);
+}
+
+void TestReminderEngine::severalClearsAreOneWrite_data()
+{
+    QTest::addColumn<bool>("snooze");
+    QTest::newRow("clear") << false;
+    QTest::newRow("snooze") << true;
+}
+
+void TestReminderEngine::severalClearsAreOneWrite()
+{
+    QFETCH(bool, snooze);
+    insertEvent(6, "2024-05-10 11:00:00", "2024-05-10 11:30:00", 1, "2054-12-30 00:00:00");
+    insertEvent(7, "2024-05-10 11:10:00", "2024-05-10 11:30:00");
+    insertEvent(8, "2024-05-10 11:20:00", "2024-05-10 11:30:00");
+    tick();
+    QCOMPARE(m_engine->pending(), (QStringList{"6", "7", "8"}));
+    const QVariantMap before = row("RecordID = 6");
+    // The database refuses the second row's write, after the first went through.
+    QVERIFY(exec("CREATE TRIGGER refuse7 BEFORE UPDATE ON Events WHEN OLD.RecordID = 7 "
+                 "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    const QStringList ids{"6", "7", "8"};
+    const QDateTime until = at("2024-05-10 12:15:00");
+    QVERIFY(snooze ? !m_engine->calcSnoozes(ids, until) : !m_engine->ToDeleteEvents(ids));
+    QVERIFY(m_engine->lastError().contains("disk I/O error"));
+    QCOMPARE(row("RecordID = 6"), before);
+    QCOMPARE(count("AlarmSet = 1 AND SnoozeTime = '1899-12-30 00:00:00'"), 3);
+    QCOMPARE(m_engine->pending(), ids);
+
+    QVERIFY(exec("DROP TRIGGER refuse7"));
+    int changed = 0;
+    const QStringList withGone = ids + QStringList{"77"};
+    QVERIFY(snooze ? m_engine->calcSnoozes(withGone, until, &changed) : m_engine->ToDeleteEvents(withGone, &changed));
+    QCOMPARE(changed, 3);   // the id without an event is passed over
+    QVERIFY(m_engine->pending().isEmpty());
+    if (snooze) {
+        QCOMPARE(count("SnoozeTime = '2024-05-10 12:15:00'"), 3);
+    } else {
+        QCOMPARE(row("RecordID = 6").value("StartTime").toString(), QStringLiteral("2024-05-11 11:00:00"));
+        QCOMPARE(count("AlarmSet = 1"), 1);
+    }
+}
+
+void TestReminderEngine::failedAlarmQuerySaidOnceAndRetried()
+{
+    QSignalSpy failures(m_engine.get(), &ReminderEngine::failed);
+    QSignalSpy alerts(m_engine.get(), &ReminderEngine::alert);
+    insertEvent(6, "2024-05-10 11:00:00", "2024-05-10 11:30:00");
+    QVERIFY(exec("ALTER TABLE Events RENAME TO Events_away"));
+    m_engine->tick();
+    QCOMPARE(failures.count(), 1);
+    QVERIFY(failures[0][0].toString().startsWith(QStringLiteral("读取提醒出错：\n")));
+    QVERIFY(failures[0][0].toString().contains("Events"));
+    // The next minute is still coming, and the failure is not said again.
+    QVERIFY(m_engine->alarmTimer()->isActive());
+    QCOMPARE(m_engine->alarmTimer()->remainingTime(), 60000);
+    Clock::setFixed(at("2024-05-10 12:01:00"));
+    tick();
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(alerts.count(), 0);
+
+    QVERIFY(exec("ALTER TABLE Events_away RENAME TO Events"));
+    Clock::setFixed(at("2024-05-10 12:02:00"));
+    tick();
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(m_engine->pending(), QStringList{"6"});
+    // Failing again after it worked is said again.
+    QVERIFY(exec("ALTER TABLE Events RENAME TO Events_away"));
+    tick();
+    QCOMPARE(failures.count(), 2);
+    QVERIFY(exec("ALTER TABLE Events_away RENAME TO Events"));
+}
+
+void TestReminderEngine::failedReloadAndPendingLookUp()
+{
+    QSignalSpy failures(m_engine.get(), &ReminderEngine::failed);
+    insertEvent(6, "2024-05-10 11:00:00", "2024-05-10 11:30:00");
+    insertEvent(7, "2024-08-20 09:00:00", "2024-08-20 10:00:00");
+    m_engine->reload();
+    tick();
+    QCOMPARE(m_engine->pending(), QStringList{"6"});
+    QVERIFY(exec("ALTER TABLE Events RENAME TO Events_away"));
+    // The views keep what they showed; the pending list is not taken for empty.
+    m_engine->setActiveDate(QDate(2024, 8, 10));
+    QCOMPARE(failures.count(), 1);
+    QVERIFY(failures[0][0].toString().startsWith(QStringLiteral("读取日程出错：\n")));
+    QVERIFY(m_engine->loadedEvent(6));
+    QVERIFY(!m_engine->pendingEvents());
+    QVERIFY(!m_engine->prunePending());
+    QCOMPARE(failures.count(), 2);
+    QVERIFY(failures[1][0].toString().startsWith(QStringLiteral("读取提醒出错：\n")));
+    QCOMPARE(m_engine->pending(), QStringList{"6"});
+    QVERIFY(!m_engine->ToDeleteEvent("6"));
+    QVERIFY(!m_engine->lastError().isEmpty());
+
+    // The next minute loads what the views asked for.
+    QVERIFY(exec("ALTER TABLE Events_away RENAME TO Events"));
+    Clock::setFixed(at("2024-05-10 12:01:00"));
+    tick();
+    QVERIFY(m_engine->loadedEvent(7));
+    QCOMPARE(m_engine->pendingEvents()->size(), 1);
+    QCOMPARE(failures.count(), 2);
+}
+
+void TestReminderEngine::failedResourceLookUp()
+{
+    m_engine.reset();
+    insertEvent(6, "2024-05-10 11:00:00", "2024-05-10 11:30:00");
+    QVERIFY(exec("ALTER TABLE Resources RENAME TO Resources_away"));
+    m_engine = std::make_unique<ReminderEngine>(db());
+    QSignalSpy failures(m_engine.get(), &ReminderEngine::failed);
+    QSignalSpy alerts(m_engine.get(), &ReminderEngine::alert);
+    QVERIFY(!m_engine->connectStore());
+    QVERIFY(m_engine->lastError().startsWith(QStringLiteral("查找日程资源“Admin”出错：\n")));
+    QVERIFY(m_engine->lastError().contains("Resources"));
+    tick();   // tried again, and not said a second time
+    QCOMPARE(failures.count(), 0);
+    QCOMPARE(alerts.count(), 0);
+    QVERIFY(exec("ALTER TABLE Resources_away RENAME TO Resources"));
+    Clock::setFixed(at("2024-05-10 12:01:00"));
+    tick();
+    QCOMPARE(m_engine->resourceId(), 1);
+    QCOMPARE(m_engine->pending(), QStringList{"6"});
+    QVERIFY(m_engine->loadedEvent(6));
 }
 
 void TestReminderEngine::snoozeUntil()
@@ -467,7 +642,7 @@ void TestReminderEngine::pendingDropsGoneEvents()
     QCOMPARE(m_engine->pending(), (QStringList{"6", "7", "8"}));
     QVERIFY(exec("DELETE FROM Events WHERE RecordID = 7"));
     QVERIFY(exec("UPDATE Events SET AlarmSet = 0 WHERE RecordID = 8"));
-    QCOMPARE(m_engine->pendingEvents().size(), 2);   // a disarmed one still shows until refreshed
+    QCOMPARE(m_engine->pendingEvents()->size(), 2);   // a disarmed one still shows until refreshed
     QCOMPARE(m_engine->pending(), (QStringList{"6", "8"}));
     m_engine->prunePending();
     QCOMPARE(m_engine->pending(), QStringList{"6"});

@@ -37,6 +37,10 @@ private slots:
     void nextOccurrence();
     void noNextOccurrence_data();
     void noNextOccurrence();
+    void repeatedClears_data();
+    void repeatedClears();
+    void occurrenceAfter_data();
+    void occurrenceAfter();
     void getMyWeekDate_data();
     void getMyWeekDate();
     void nlToGl_data();
@@ -110,14 +114,22 @@ void TestReminderRules::nextOccurrence_data()
                                                    << at("2023-02-28 08:00:00") << at("2023-02-28 08:30:00");
     QTest::newRow("monthly by date, 31 to 30") << 4 << at("2024-03-31 08:00:00") << at("2024-03-31 08:30:00") << QString()
                                                << at("2024-04-30 08:00:00") << at("2024-04-30 08:30:00");
+    // The N-th weekday of the month, N = (day - 1) / 7 + 1.
     QTest::newRow("monthly by weekday, December") << 3 << at("2024-12-09 10:00:00") << at("2024-12-09 11:00:00") << QString()
                                                   << at("2025-01-13 10:00:00") << at("2025-01-13 11:00:00");
-    // 30 December 2024 lies in the week whose Thursday is 2 January: the first week of January.
-    QTest::newRow("monthly by weekday, week of January") << 3 << at("2024-12-30 10:00:00") << at("2024-12-30 11:00:00")
-                                                         << QString() << at("2025-02-03 10:00:00") << at("2025-02-03 11:00:00");
-    // A fifth Thursday: June and July 2024 have none, August has.
-    QTest::newRow("monthly by weekday, fifth week") << 3 << at("2024-05-30 10:00:00") << at("2024-05-30 11:00:00")
-                                                    << QString() << at("2024-08-29 10:00:00") << at("2024-08-29 11:00:00");
+    QTest::newRow("first Saturday") << 3 << at("2025-03-01 10:00:00") << at("2025-03-01 11:00:00") << QString()
+                                    << at("2025-04-05 10:00:00") << at("2025-04-05 11:00:00");
+    QTest::newRow("first Monday, month begins Sunday") << 3 << at("2026-01-05 10:00:00") << at("2026-01-05 11:00:00")
+                                                       << QString() << at("2026-02-02 10:00:00") << at("2026-02-02 11:00:00");
+    // A fifth Monday: January and February 2026 have none, March has.
+    QTest::newRow("fifth Monday waits for March") << 3 << at("2025-12-29 10:00:00") << at("2025-12-29 11:00:00")
+                                                  << QString() << at("2026-03-30 10:00:00") << at("2026-03-30 11:00:00");
+    QTest::newRow("fourth Monday into January") << 3 << at("2026-12-28 10:00:00") << at("2026-12-28 11:00:00")
+                                                << QString() << at("2027-01-25 10:00:00") << at("2027-01-25 11:00:00");
+    QTest::newRow("fifth Thursday") << 3 << at("2024-05-30 10:00:00") << at("2024-05-30 11:00:00") << QString()
+                                    << at("2024-08-29 10:00:00") << at("2024-08-29 11:00:00");
+    QTest::newRow("custom interval of 10 days") << 7 << at("2025-06-10 09:00:00") << at("2025-06-10 09:30:00") << QString()
+                                                << at("2025-06-20 09:00:00") << at("2025-06-20 09:30:00");
     QTest::newRow("yearly by date from 29 Feb") << 6 << at("2024-02-29 00:01:00") << at("2024-02-29 00:30:00") << QString()
                                                << at("2025-02-28 00:01:00") << at("2025-02-28 00:30:00");
     QTest::newRow("yearly by date") << 6 << at("2023-06-15 00:01:00") << at("2023-06-15 00:30:00") << QString()
@@ -155,10 +167,11 @@ void TestReminderRules::nextOccurrence()
     QFETCH(QDateTime, nextEnd);
     PlannerEvent e = makeEvent(start, end, repeat);
     e.UserField[4] = lunar;
-    QDateTime s, en;
-    QVERIFY(ReminderRules::nextOccurrence(e, s, en));
-    QCOMPARE(s, nextStart);
-    QCOMPARE(en, nextEnd);
+    e.CustomInterval = 10;
+    const std::optional<PlannerEvent> next = ReminderRules::nextOccurrence(e);
+    QVERIFY(next);
+    QCOMPARE(next->StartTime, nextStart);
+    QCOMPARE(next->EndTime, nextEnd);
 }
 
 void TestReminderRules::noNextOccurrence_data()
@@ -166,7 +179,7 @@ void TestReminderRules::noNextOccurrence_data()
     QTest::addColumn<int>("repeat");
     QTest::addColumn<QString>("lunar");
     QTest::newRow("no repetition") << 0 << QString();
-    QTest::newRow("custom interval") << 7 << QString();
+    QTest::newRow("custom interval of no days") << 7 << QString();
     QTest::newRow("unreadable lunar date") << 6 << "1990-x";
     QTest::newRow("lunar month 13") << 6 << "1990-13-1";
 }
@@ -176,10 +189,98 @@ void TestReminderRules::noNextOccurrence()
     QFETCH(int, repeat);
     QFETCH(QString, lunar);
     PlannerEvent e = makeEvent(at("2024-05-10 09:00:00"), at("2024-05-10 09:30:00"), repeat);
-    e.CustomInterval = 3;
+    e.CustomInterval = 0;
     e.UserField[4] = lunar;
-    QDateTime s, en;
-    QVERIFY(!ReminderRules::nextOccurrence(e, s, en));
+    QVERIFY(!ReminderRules::nextOccurrence(e));
+}
+
+void TestReminderRules::repeatedClears_data()
+{
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QStringList>("starts");
+    QTest::newRow("first Friday twelve times") << 3 << at("2024-10-04 09:00:00")
+        << QStringList{"2024-11-01", "2024-12-06", "2025-01-03", "2025-02-07", "2025-03-07", "2025-04-04",
+                       "2025-05-02", "2025-06-06", "2025-07-04", "2025-08-01", "2025-09-05", "2025-10-03"};
+    QTest::newRow("31st of the month") << 4 << at("2023-01-31 09:00:00")
+        << QStringList{"2023-02-28", "2023-03-31", "2023-04-30", "2023-05-31", "2023-06-30"};
+    QTest::newRow("30th over February") << 4 << at("2024-01-30 09:00:00")
+        << QStringList{"2024-02-29", "2024-03-30", "2024-04-30"};
+    QTest::newRow("29 February yearly") << 6 << at("2024-02-29 00:01:00")
+        << QStringList{"2025-02-28", "2026-02-28", "2027-02-28", "2028-02-29", "2029-02-28"};
+    QTest::newRow("28 February stays") << 6 << at("2023-02-28 00:01:00") << QStringList{"2024-02-28", "2025-02-28"};
+}
+
+void TestReminderRules::repeatedClears()
+{
+    QFETCH(int, repeat);
+    QFETCH(QDateTime, start);
+    QFETCH(QStringList, starts);
+    PlannerEvent e = makeEvent(start, start.addSecs(1800), repeat);
+    QStringList got;
+    for (int i = 0; i < starts.size(); ++i) {
+        const std::optional<PlannerEvent> next = ReminderRules::nextOccurrence(e);
+        QVERIFY(next);
+        QCOMPARE(next->StartTime.time(), start.time());
+        QCOMPARE(next->EndTime, next->StartTime.addSecs(1800));
+        got << next->StartTime.date().toString(Qt::ISODate);
+        e = *next;
+    }
+    QCOMPARE(got, starts);
+}
+
+void TestReminderRules::occurrenceAfter_data()
+{
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QString>("lunar");
+    QTest::addColumn<QDateTime>("rangeEnd");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("next");   // null: no repetition left
+    const QDateTime far = at("2054-12-30 00:00:00");
+    QTest::newRow("daily, five days overdue") << 1 << at("2025-06-05 09:00:00") << QString() << far
+                                              << at("2025-06-10 10:00:00") << at("2025-06-11 09:00:00");
+    QTest::newRow("daily, cleared at its hour") << 1 << at("2025-06-05 09:00:00") << QString() << far
+                                                << at("2025-06-10 09:00:00") << at("2025-06-11 09:00:00");
+    // Cleared from its advance, before it starts: still one step on.
+    QTest::newRow("weekly, before its start") << 2 << at("2025-06-05 09:00:00") << QString() << far
+                                              << at("2025-06-05 08:50:00") << at("2025-06-12 09:00:00");
+    QTest::newRow("every 10 days, a month overdue") << 7 << at("2025-06-10 09:00:00") << QString() << far
+                                                    << at("2025-07-12 12:00:00") << at("2025-07-20 09:00:00");
+    QTest::newRow("31st, two months overdue") << 4 << at("2023-01-31 09:00:00") << QString() << far
+                                              << at("2023-04-15 12:00:00") << at("2023-04-30 09:00:00");
+    QTest::newRow("first Friday, overdue") << 3 << at("2024-10-04 09:00:00") << QString() << far
+                                           << at("2025-01-10 12:00:00") << at("2025-02-07 09:00:00");
+    QTest::newRow("birthday, three years missed") << 6 << at("2021-02-28 00:01:00") << QString() << far
+                                                  << at("2024-03-01 08:00:00") << at("2025-02-28 00:01:00");
+    QTest::newRow("lunar, two years missed") << 6 << at("2022-09-10 00:01:00") << "1990-8-15" << far
+                                             << at("2024-09-20 08:00:00") << at("2025-10-06 00:01:00");
+    QTest::newRow("on the range's last day") << 1 << at("2025-06-05 09:00:00") << QString() << at("2025-06-11 00:00:00")
+                                             << at("2025-06-10 10:00:00") << at("2025-06-11 09:00:00");
+    QTest::newRow("range over while overdue") << 1 << at("2025-06-05 09:00:00") << QString() << at("2025-06-08 00:00:00")
+                                              << at("2025-06-10 10:00:00") << QDateTime();
+    QTest::newRow("no range") << 2 << at("2025-06-05 09:00:00") << QString() << QDateTime(QDate(1899, 12, 30), QTime(0, 0))
+                              << at("2025-06-05 10:00:00") << QDateTime();
+    QTest::newRow("no repetition") << 0 << at("2025-06-05 09:00:00") << QString() << far << at("2025-06-05 10:00:00")
+                                   << QDateTime();
+}
+
+void TestReminderRules::occurrenceAfter()
+{
+    QFETCH(int, repeat);
+    QFETCH(QDateTime, start);
+    QFETCH(QString, lunar);
+    QFETCH(QDateTime, rangeEnd);
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, next);
+    PlannerEvent e = makeEvent(start, start.addSecs(1740), repeat);
+    e.RepeatRangeEnd = rangeEnd;
+    e.UserField[4] = lunar;
+    e.CustomInterval = 10;
+    const std::optional<PlannerEvent> found = ReminderRules::occurrenceAfter(e, now);
+    QCOMPARE(found.has_value(), next.isValid());
+    if (found)
+        QCOMPARE(found->StartTime, next);
 }
 
 void TestReminderRules::getMyWeekDate_data()
@@ -252,6 +353,8 @@ void TestReminderRules::occurrences_data()
                                            << QList<QDate>{day("2024-09-09"), day("2024-09-10")};
     QTest::newRow("weekly") << 2 << at("2024-08-20 09:00:00") << at("2024-08-20 10:00:00") << QString()
                             << QList<QDate>{day("2024-09-03"), day("2024-09-10"), day("2024-09-17"), day("2024-09-24")};
+    QTest::newRow("fifth Monday") << 3 << at("2024-07-29 09:00:00") << at("2024-07-29 10:00:00") << QString()
+                                  << QList<QDate>{day("2024-09-30")};
     QTest::newRow("monthly on the 31st") << 4 << at("2024-01-31 09:00:00") << at("2024-01-31 10:00:00") << QString()
                                          << QList<QDate>{day("2024-09-30")};
     QTest::newRow("yearly birthday") << 6 << at("2000-09-05 00:01:00") << at("2000-09-05 00:30:00") << QString()
@@ -295,31 +398,43 @@ void TestReminderRules::repeatText_data()
 {
     QTest::addColumn<int>("repeat");
     QTest::addColumn<bool>("allDay");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("text");
-    // Wednesday 8 May 2024, 14:05; its week's Thursday is the 9th: week 2 of May.
-    QTest::newRow("none") << 0 << false << QString();
-    QTest::newRow("daily, all day") << 1 << true << QStringLiteral("每天提醒");
-    QTest::newRow("daily") << 1 << false << QStringLiteral("每天 14时5分 提醒");
-    QTest::newRow("weekly, all day") << 2 << true << QStringLiteral("每周 星期三 提醒");
-    QTest::newRow("weekly") << 2 << false << QStringLiteral("每周 星期三 14时5分 提醒");
-    QTest::newRow("by weekday, all day") << 3 << true << QStringLiteral("每月第 2 周的 星期三 提醒");
-    QTest::newRow("by weekday") << 3 << false << QStringLiteral("每月第 2周的 星期三 14时5分 提醒");
-    QTest::newRow("by date, all day") << 4 << true << QStringLiteral("每月第 8 天提醒");
-    QTest::newRow("by date") << 4 << false << QStringLiteral("每月第 8 天 14时5分 提醒");
-    QTest::newRow("yearly by day") << 5 << true << QStringLiteral("每年 5月8日 提醒");
-    QTest::newRow("yearly by date") << 6 << false << QStringLiteral("每年 5月8日 14时5分 提醒");
-    QTest::newRow("custom, all day") << 7 << true << QStringLiteral("每隔 3 天提醒");
-    QTest::newRow("custom") << 7 << false << QStringLiteral("每隔 3 天 14时5分 提醒");
+    // Wednesday 8 May 2024, 14:05: the second Wednesday of May.
+    const QDateTime wed = at("2024-05-08 14:05:00");
+    auto row = [&](const char* name, int repeat, bool allDay, const QString& text, const QDateTime& start,
+                   const QString& kept = {}) { QTest::newRow(name) << repeat << allDay << start << kept << text; };
+    row("none", 0, false, QString(), wed);
+    row("daily, all day", 1, true, "每天提醒", wed);
+    row("daily", 1, false, "每天 14时5分 提醒", wed);
+    row("weekly, all day", 2, true, "每周 星期三 提醒", wed);
+    row("weekly", 2, false, "每周 星期三 14时5分 提醒", wed);
+    row("by weekday, all day", 3, true, "每月第 2 周的 星期三 提醒", wed);
+    row("by weekday", 3, false, "每月第 2周的 星期三 14时5分 提醒", wed);
+    // The fifth Monday of December, whose week holds 1 January: still the fifth.
+    row("by weekday, fifth Monday", 3, true, "每月第 5 周的 星期一 提醒", at("2024-12-30 09:00:00"));
+    row("by date, all day", 4, true, "每月第 8 天提醒", wed);
+    row("by date", 4, false, "每月第 8 天 14时5分 提醒", wed);
+    row("by date, on the lowered day", 4, true, "每月第 31 天提醒", at("2023-02-28 09:00:00"), "2023-01-31");
+    row("yearly by day", 5, true, "每年 5月8日 提醒", wed);
+    row("yearly by date", 6, false, "每年 5月8日 14时5分 提醒", wed);
+    row("yearly by date, 29 February", 6, true, "每年 2月29日 提醒", at("2025-02-28 00:01:00"), "2024-02-29");
+    row("custom, all day", 7, true, "每隔 3 天提醒", wed);
+    row("custom", 7, false, "每隔 3 天 14时5分 提醒", wed);
 }
 
 void TestReminderRules::repeatText()
 {
     QFETCH(int, repeat);
     QFETCH(bool, allDay);
+    QFETCH(QDateTime, start);
+    QFETCH(QString, kept);
     QFETCH(QString, text);
-    PlannerEvent e = makeEvent(at("2024-05-08 14:05:00"), at("2024-05-08 14:35:00"), repeat);
+    PlannerEvent e = makeEvent(start, start.addSecs(1800), repeat);
     e.AllDayEvent = allDay;
     e.CustomInterval = 3;
+    e.UserField[2] = kept;
     QCOMPARE(ReminderTexts::repeatText(e), text);
 }
 

@@ -1,0 +1,190 @@
+#pragma once
+// The device links of the outbox window: the phone port (serial phone, GSM modem or
+// fixed-wireless terminal), the caller-id modem port and the caller-id box library; every AT
+// command that goes out on them, the start-up that opens and probes them, and the call events
+// they report. Created once at start-up after the schedule window; the outbox window shows its
+// log and status texts, the dial windows, the settings form and the senders call it.
+//
+// Threads: the ports and every handler live on the main thread. The start-up probe runs on a
+// worker thread, and so will the senders; their waits only sleep, their commands are written on
+// the main thread, and their texts reach the windows through queued calls.
+#include "data/ComSetup.h"
+#include "phonelink/CallEvents.h"
+#include "phonelink/SerialRxBuffer.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class CallerIdLibrary;
+class QThread;
+class SerialLink;
+
+class DeviceLinks : public QObject, private CallEventHost {
+    Q_OBJECT
+public:
+    explicit DeviceLinks(QObject* parent = nullptr);
+    ~DeviceLinks() override;
+
+    // The one instance while it lives (the global FSmsState of the outbox window).
+    static DeviceLinks* instance();
+
+    // The steps of the outbox window's creation: the caller-id library, the idle flags, the
+    // device start-up, the call-state history and the auto-record flag.
+    void create();
+
+    // ---- Command layer
+    bool isOKMobile(const QString& atStr);
+    QString getATResult(const QString& AtStr, int waitMsec);
+    void OnlyAtCmd(const QString& ACmdStr);
+    bool isOKCallId(const QString& atStr, int waitMsec);
+    bool SendCidCommand(const QString& command);
+    bool TryComOK(const QString& APort, int ARate);
+    bool TryLinkOK();
+    bool TryCIDOK();
+    bool CheckMobile(const QString& aPort, int aRate);
+    bool LinkCom();
+    bool ComInit(const QString& port);
+    bool CaIsOk();
+    void AskSmsCentre();
+    bool sendMessage(const QString& num, const QString& sMessage, int onlyFlag, int TotalSms, int NowSeq);
+    bool sendTextMessage(const QString& num, const QString& text);
+    bool sendFwtMessage(const QString& num, const QString& text);
+    void OpenDevicePorts();
+    static bool IsUcs2Hex(const QString& text);
+
+    bool getMobileLinked() const { return m_mobileLinked; }
+    bool getCallIdLinked() const { return m_callIdLinked; }
+    bool GetFskLinked() const { return m_fskLinked; }
+    bool phonePortOpen() const;
+    bool callIdPortOpen() const;
+    // Set by the outbox window before a batch when the phone refuses PDU mode.
+    void setTextMode(bool on) { m_textMode = on; }
+    bool textMode() const { return m_textMode; }
+    QString smsCentre() const;
+    QString getRecordPath() const;
+    // The device path a port setting names; empty when it names none (empty, or a Windows
+    // "COMn" name kept from an older installation).
+    static QString portPath(const QString& setting);
+
+    // ---- Call events and start-up
+    void DoInitTrd();
+    bool initRunning() const { return m_initRunning; }
+    int MyMCLINEGetType();
+    int MyMCLINESendCmd(const QString& ACmd);
+    void setGBIsTestIncall(bool isTest) { m_events.setGBIsTestIncall(isTest); }
+    void setHwRecrd(bool AisAutoRec) { m_events.setHwRecrd(AisAutoRec); }
+    void SetDialupHandle(QObject* ADialFrmHandle) { m_events.SetDialupHandle(ADialFrmHandle); }
+    void setFHWCidHandle(QObject* window) { m_events.setFHWCidHandle(window); }
+    QString IncomingNumber() const { return m_events.IncomingNumber(); }
+    QString IncomingKind() const { return m_events.IncomingKind(); }
+    CallEvents& callEvents() { return m_events; }
+
+    // ---- What the outbox window shows and sets
+    QStringList logLines() const { return m_log; }
+    QString statusText() const { return m_statusText; }
+    QString statusHint() const { return m_statusHint; }
+    void setBatchRunning(bool running) { m_batchRunning = running; }
+    void addLog(const QString& line) override;   // any thread
+
+    // The Wi-Fi and Bluetooth links of the phone app hang here.
+    struct PhoneAppHooks {
+        std::function<bool(quint16 port)> StartUdpService;   // false: the port could not be bound
+        std::function<void()> startHello;
+        std::function<void()> stopHello;
+        std::function<void()> bluetoothSetup;
+    };
+    void setPhoneAppHooks(PhoneAppHooks hooks) { m_phoneApp = std::move(hooks); }
+    QStringList localAddresses() const { return m_localAddresses; }
+    bool wifiServiceOn() const { return m_wifiOn; }
+
+signals:
+    void logAdded(const QString& line);
+    void statusChanged(const QString& text);
+    void testLineShown(const QString& line);
+    void stopBatchRequested();
+    void initRunningChanged(bool running);
+    // A start-up finished and reported (its status text and its error texts).
+    void initReported(const QString& prompt, const QString& memo);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    struct InitTexts {
+        QString phoneStatus, phoneError, cidStatus, cidError;
+        bool phoneOpened = false, cidOpened = false;
+    };
+    class Exchange;
+
+    // CallEventHost
+    QObject* messageTarget() override { return this; }
+    void ShowTestLine(const QString& line) override { emit testLineShown(line); }
+    bool batchRunning() const override { return m_batchRunning; }
+    void stopBatch() override { emit stopBatchRequested(); }
+    bool dropFirstDigit() const override;
+
+    bool okCommand(SerialLink* link, const QString& command, int poll, int timeout, CommandAnswer* answer = nullptr);
+    bool aborted() const;
+    void pause(int ms);
+    void setStatus(const QString& text);
+    // Up to three reads of the SMS centre, and the log line of the outcome.
+    bool readSmsCentre(const QString& port);
+    ComSetup settingsNow() const;
+    ComSetup loadedSettings() const;
+    QString programFile(const QString& name) const;
+    int phoneBaudRate() const;
+    InitTexts openPorts();
+    void TInitSetupTrd(int generation, InitTexts texts);
+    void probePhone(InitTexts& texts, const ComSetup& settings);
+    void probeCallId(InitTexts& texts, const ComSetup& settings);
+    void startPhoneApp(InitTexts& texts);
+    void ReportInitResult(int generation, const QString& prompt, const QString& memo);
+    void stopInit();
+    void countAddresses();
+    void onPhoneReports(const QList<QByteArray>& lines);
+    void onCidReports(const QList<QByteArray>& lines);
+    void onPhoneGone();
+    void onCidGone();
+    void phoneRing(int waitedMs);
+    void QueryCallerOnRing();
+    void incomingCall();
+    void ShowIncomingCall(const QString& number);
+    void cidLibraryData(const QByteArray& text);
+    static void CidDataCallback(const char* text);
+    static void CidLogCallback(const char* text);
+
+    SerialLink* m_phone;
+    SerialLink* m_cid;
+    CallEvents m_events;
+    std::unique_ptr<CallerIdLibrary> m_library;
+    int m_libraryHandle = 0;
+
+    std::atomic<bool> m_mobileLinked{false};
+    std::atomic<bool> m_callIdLinked{false};
+    std::atomic<bool> m_fskLinked{false};
+    std::atomic<bool> m_textMode{false};
+    std::atomic<bool> m_batchRunning{false};
+    std::atomic<bool> m_closing{false};
+    std::atomic<int> m_initGeneration{0};
+    bool m_initRunning = false;
+    bool m_inDoInit = false;
+    QThread* m_initThread = nullptr;
+    InitTexts m_openTexts;
+
+    mutable QMutex m_lock;   // the SMS centre and the settings the start-up loaded
+    QString m_smsCentre;
+    ComSetup m_loaded;
+
+    QStringList m_log;
+    QString m_statusText;
+    QString m_statusHint;
+    QStringList m_localAddresses;
+    bool m_wifiOn = false;
+    PhoneAppHooks m_phoneApp;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// Every poll interval, pause and time-out of the serial devices in one table, so that the waits
+// of the command layer read alike and a test can run them at a fraction of their real length.
+// The values are the devices' real needs: a GSM modem may take 25 s to confirm an SMS.
+
+struct DeviceTimings {
+    // A command that answers "OK" or "ERROR" on the phone port, and the caller-id modem's.
+    int okPoll = 20;
+    int okTimeout = 6000;
+    int cidCommandPoll = 80;
+    int cidCommandTimeout = 2000;
+    int cidLinkTimeout = 5000;
+
+    // Start-up probe: settling after the ports opened, and before the caller-id enable commands.
+    int probeSettle = 50 * 20;
+    int fskSettle = 5 * 200;
+    int initMessagePause = 5 * 2;
+
+    // Reopening and testing ports.
+    int reopenPause = 10 * 200;        // ComInit: after closing the phone port
+    int afterOpenPause = 500;          // ComInit, CheckMobile: before the SMS centre is read
+    int checkClosePause = 5 * 200;     // CheckMobile: after closing the ports
+    int checkOpenPause = 10 * 300;     // CheckMobile: after opening
+    int tryComPause = 8 * 200;         // TryComOK
+    int linkComPause = 10 * 100;       // LinkCom: after the port answered
+
+    // Reading the SMS centre.
+    int cscsPause = 10 * 50;
+    int cscaPoll = 100;
+    int cscaTimeout = 16000;
+
+    // Sending one SMS.
+    int pduPause = 200;
+    int textPause = 200;
+    int fwtPause = 100;
+    int promptPoll = 80;
+    int promptTimeout = 10000;
+    int beforeBodyPause = 100;         // PDU mode: between the prompt and the PDU
+    int textBeforeBodyPause = 200;     // text mode: between the prompt and the text
+    int afterCommandPause = 100;       // text mode and terminal: after the command line
+    int resultPoll = 100;
+    int resultTimeout = 25000;
+
+    // Asking the phone for the caller after a ring; a ring that arrives while another command
+    // owns the port is taken up again after it, for a while.
+    int ringQueryPoll = 100;
+    int ringQueryTimeout = 10000;
+    int ringRetry = 200;
+    int ringRetryLimit = 10000;
+
+    // A time-out that a caller gives (getATResult, isOKCallId) is scaled like the table's own.
+    double callerFactor = 1.0;
+
+    static DeviceTimings current();   // a copy: the probe and the senders read it from their threads
+    static void setCurrent(const DeviceTimings& timings);
+    // Every value multiplied by factor, none below one millisecond: what tests run with.
+    static DeviceTimings scaled(double factor);
+    int callerWait(int ms) const;
+};

@@ -1,0 +1,128 @@
+// The caller-id box library: loaded from the program folder when it is there, its reports coming
+// from its own thread reach the right windows, and the program starts without it.
+#include "DeviceRig.h"
+#include "platform/WindowMessage.h"
+#include "support/MessageCatcher.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QLibrary>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QWidget>
+
+using namespace testsupport;
+
+namespace {
+class TFDialUp : public MessageCatcher<QWidget> {
+    Q_OBJECT
+};
+
+// The test side of the library that the program loaded from the folder.
+struct FakeBox {
+    explicit FakeBox(const QString& file) : library(file)
+    {
+        QVERIFY(library.load());
+        raise = reinterpret_cast<void (*)(const char*, int)>(library.resolve("FakeMcLineRaise"));
+        setType = reinterpret_cast<void (*)(int)>(library.resolve("FakeMcLineSetType"));
+        lastCommand = reinterpret_cast<int (*)(char16_t*, int)>(library.resolve("FakeMcLineLastCommand"));
+        freeCalls = reinterpret_cast<int (*)()>(library.resolve("FakeMcLineFreeCalls"));
+        elsewhere = reinterpret_cast<int (*)()>(library.resolve("FakeMcLineCalledBackElsewhere"));
+        QVERIFY(raise && setType && lastCommand && freeCalls && elsewhere);
+    }
+    QString command() const
+    {
+        char16_t buffer[256];
+        const int n = lastCommand(buffer, 256);
+        return QString::fromUtf16(buffer, n);
+    }
+    QLibrary library;
+    void (*raise)(const char*, int) = nullptr;
+    void (*setType)(int) = nullptr;
+    int (*lastCommand)(char16_t*, int) = nullptr;
+    int (*freeCalls)() = nullptr;
+    int (*elsewhere)() = nullptr;
+};
+} // namespace
+
+class TestCallerIdLibrary : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reportsFromTheLibrarysThreadReachTheirWindows()
+    {
+        DeviceRig rig;
+        const QString file = rig.folder.file("MCLINEDLL.so");
+        QVERIFY(QFile::copy(MOCHEL_FAKE_MCLINE, file));
+        PortSettings s;
+        s.disPreHeader = "是";
+        rig.set(s);
+        FakeBox box(file);
+        box.setType(2);
+        DeviceLinks& links = rig.make();
+        QSignalSpy reported(&links, &DeviceLinks::initReported);
+        links.create();
+        QVERIFY(reported.wait(5000));
+        QCOMPARE(links.statusText(), QString("手机端口:已关闭; 带录音拨号的来电盒OK; "));
+
+        // A call on the line: the dial window closes, the number loses its first digit.
+        QPointer<TFDialUp> dial = new TFDialUp;
+        dial->setAttribute(Qt::WA_DeleteOnClose);
+        dial->show();
+        box.raise("\r\nNUM=010123", 0);   // half a report first: no number yet
+        QTest::qWait(50);
+        QVERIFY(rig.calls.isEmpty());
+        box.raise("45678\r\n", 0);
+        QTRY_COMPARE(rig.calls, QStringList{"1012345678|座机来电"});
+        QVERIFY(box.elsewhere());
+        QTRY_VERIFY(dial.isNull());
+
+        // The handset, with a dial window open again.
+        auto* next = new TFDialUp;
+        box.raise("\r\nOFFHOOK\r\n\r\nOK\r\n", 0);
+        QTRY_COMPARE(next->messages, QList<int>{WM_LINE_OFFHOOK});
+        box.raise("\r\nONHOOK\r\n\r\nOK\r\n", 0);
+        QTRY_COMPARE(next->messages, (QList<int>{WM_LINE_OFFHOOK, WM_LINE_ONHOOK}));
+        delete next;
+
+        box.raise("线路1摘机", 1);
+        QTRY_VERIFY(links.logLines().contains("线路1摘机"));
+
+        QCOMPARE(links.MyMCLINEGetType(), 2);
+        QCOMPARE(links.MyMCLINESendCmd("ATDT01012345678\r"), 0);
+        QCOMPARE(box.command(), QString("ATDT01012345678\r"));
+        QCOMPARE(links.MyMCLINESendCmd("ATDT0101;+VTS=1\r"), -1);
+        QCOMPARE(box.command(), QString("ATDT01012345678\r"));
+
+        rig.links.reset();
+        QCOMPARE(box.freeCalls(), 1);
+    }
+
+    void withoutTheLibraryTheBoxIsNone()
+    {
+        DeviceRig rig;
+        rig.set(PortSettings());
+        DeviceLinks& links = rig.make();
+        QSignalSpy reported(&links, &DeviceLinks::initReported);
+        links.create();
+        QVERIFY(reported.wait(5000));
+        QCOMPARE(links.MyMCLINEGetType(), 0);
+        QCOMPARE(links.statusText(), QString("手机端口:已关闭; "));
+        QVERIFY(links.MyMCLINESendCmd("ATDT01012345678\r") != 0);
+    }
+
+    void autoRecordFollowsItsFile()
+    {
+        DeviceRig rig;
+        rig.set(PortSettings());
+        rig.folder.writeFile("fwtautorec.ini", "");
+        DeviceLinks& links = rig.make();
+        links.create();
+        QVERIFY(links.callEvents().hwIsAutoRec());
+        QVERIFY(links.callEvents().ringIdle());
+        QVERIFY(!links.callEvents().testMode());
+    }
+};
+
+MOCHEL_TEST(TestCallerIdLibrary);
+#include "TestCallerIdLibrary.moc"
