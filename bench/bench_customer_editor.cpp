@@ -12,11 +12,10 @@
 #include "platform/Clock.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include "support/BenchProgramFolder.h"
+#include "support/LazyFixture.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -80,21 +79,12 @@ struct Fixture {
     }
 };
 
-// Made for each benchmark and gone before the application ends.
-std::unique_ptr<Fixture> fixture()
-{
-    auto f = std::make_unique<Fixture>();
-    if (!f->make()) {
-        std::fprintf(stderr, "fixture failed\n");
-        return nullptr;
-    }
-    return f;
-}
+Fixture* fixture() { return lazyFixture<Fixture>(); }
 
 // The look-up the editor runs when a mobile number is typed for a new customer.
 void BM_DuplicateCheckTypedMobile(benchmark::State& state)
 {
-    const auto f = fixture();
+    Fixture* f = fixture();
     if (!f) {
         state.SkipWithError("no fixture");
         return;
@@ -110,13 +100,12 @@ void BM_DuplicateCheckTypedMobile(benchmark::State& state)
     }
     state.SetLabel(state.range(0) == 0 ? "nobody has it" : "one customer has it");
 }
-// A fixed number of runs: the large fixture is made once for each.
-BENCHMARK(BM_DuplicateCheckTypedMobile)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuplicateCheckTypedMobile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 保存 after the birthday was changed: the row written, the reminder replaced in the planner.
 void BM_SaveWithBirthday(benchmark::State& state)
 {
-    const auto f = fixture();
+    Fixture* f = fixture();
     if (!f) {
         state.SkipWithError("no fixture");
         return;
@@ -145,5 +134,5 @@ void BM_SaveWithBirthday(benchmark::State& state)
     state.counters["loaded"] = double(f->schedule->engine()->loadedEvents().size());
     editor.reset();
 }
-BENCHMARK(BM_SaveWithBirthday)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWithBirthday)->Unit(benchmark::kMillisecond);
 } // namespace

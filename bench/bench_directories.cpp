@@ -6,14 +6,12 @@
 #include "customers/TFManContact.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
+#include "support/BenchProgramFolder.h"
 #include "support/LazyFixture.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include "support/BenchProgramFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
