@@ -18,7 +18,6 @@
 #include "support/LazyFixture.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <memory>
 
 namespace {

@@ -344,6 +344,10 @@ void ReminderEngine::replaceLoaded(const QString& kind, const QString& key, cons
     }
     if (!m_loadedFrom.isValid())
         return;
+    if (m_reloadFailed) {
+        reload();   // what is loaded is stale: read it all again
+        return;
+    }
     // The same events the store removed: of kinds 4 and 5 alike for a special reminder.
     const bool notice = kind == QLatin1String("4") || kind == QLatin1String("5");
     for (int i = int(m_loaded.size()) - 1; i >= 0; --i) {
