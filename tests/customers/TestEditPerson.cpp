@@ -5,6 +5,7 @@
 #include "CustomerFixture.h"
 #include "calendar/ReminderEngine.h"
 #include "calendar/TFMySch.h"
+#include "calendar/TFNoticeWin.h"
 #include "common/CommandRegistry.h"
 #include "common/ShellWindow.h"
 #include "customers/CustomerCommands.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTest>
@@ -233,6 +235,8 @@ private slots:
     void newRowAfterChanges();
 
     void openersByName();
+    void birthdayReminderOpensTheCustomer();
+    void savedFromTheDuplicateList();
 
 private:
     TFEditPerson* editNew(std::optional<qint64> node = 1, const QString& nodeName = QStringLiteral("客户"));
@@ -268,6 +272,7 @@ void TestEditPerson::cleanup()
     for (const auto& e : std::as_const(m_editors))
         delete e.data();
     m_editors.clear();
+    delete FNoticeWin;
     m_schedule.reset();
     m_folder.reset();
     m_messages.reset();
@@ -1151,6 +1156,67 @@ void TestEditPerson::openersByName()
     QTest::mouseDClick(e, Qt::LeftButton, Qt::ControlModifier, QPoint(4, 4));
     QCOMPARE(m_messages->texts(), (QStringList{"“拨号”在本版本中尚未提供。", "“发送短信”在本版本中尚未提供。",
                                                "“客户资料查询”在本版本中尚未提供。"}));
+}
+
+// Saved with today's birthday, the customer's reminder pops up; 处理事件 opens the customer again.
+void TestEditPerson::birthdayReminderOpensTheCustomer()
+{
+    TFEditPerson* e = shown(editNew());
+    typeAndLeave(e, "DBE_name", "寿星");
+    child<QTabWidget>(e, "PC_editPerson")->setCurrentIndex(1);
+    child<OptionalDateEdit>(e, "cxDBDE_birth")->setDateOrEmpty(QDate(1990, 1, 2));
+    choose(e, "cbbBirhAlarm", "公历提醒");
+    click(e, "btnSaveClose");
+    QVERIFY(!e->isVisible());
+    const qint64 id = e->currentCustomId();
+
+    m_schedule->engine()->tick();
+    m_schedule->engine()->alarmTimer()->stop();
+    QVERIFY(FNoticeWin);
+    auto* grid = FNoticeWin->findChild<QTableWidget*>("AdvSG_notice");
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("寿星:生日快乐[公历1990-1-2]"));
+    QString title, name;
+    qint64 opened = -1;
+    ModalWatch editors([&](QDialog* d) {
+        title = d->windowTitle();
+        name = d->findChild<QLineEdit*>("DBE_name")->text();
+        opened = static_cast<TFEditPerson*>(d)->currentCustomId();
+    });
+    QTest::mouseClick(FNoticeWin->findChild<QPushButton*>("BB_deal"), Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("客户信息编辑"));
+    QCOMPARE(name, QStringLiteral("寿星"));
+    QCOMPARE(opened, id);
+}
+
+// A customer opened from the duplicate list and saved there counts as a save of the editor.
+void TestEditPerson::savedFromTheDuplicateList()
+{
+    const qint64 id = addFull({{"nodeId", 1}, {"CustomName", "张三"}});
+    TFEditPerson* e = shown(editNew());
+    QStringList inner;
+    QString shownAfter;
+    ModalWatch lists([&](QDialog* d) {
+        auto* list = qobject_cast<TFRepeatList*>(d);
+        if (!list)
+            return;
+        // A timer does not fire again inside its own handler: the inner dialog gets a watch of its own.
+        ModalWatch editors([](QDialog* other) {
+            static_cast<TFEditPerson*>(other)->ADOQry()->setValue("CompanyAddress", "北京朝阳");
+            other->findChild<QPushButton*>("BB_save")->click();
+        });
+        list->DBGE_listDblClick(list->grid()->model()->index(0, 0));
+        inner = editors.titles;
+        shownAfter = list->grid()->model()->index(0, 14).data().toString();   // 公司地址
+    });
+    typeAndLeave(e, "DBE_name", "张三");
+    QCOMPARE(lists.titles, QStringList{"重复客户列表"});
+    QCOMPARE(inner, QStringList{"查看客户资料"});
+    // The list shows the saved customer as it now is.
+    QCOMPARE(shownAfter, QStringLiteral("北京朝阳"));
+    QCOMPARE(column(id, "CompanyAddress").toString(), QStringLiteral("北京朝阳"));
+    QCOMPARE(e->result(), 1);
+    QCOMPARE(e->state(), QStringLiteral("ADD"));
 }
 
 MOCHEL_TEST(TestEditPerson);
