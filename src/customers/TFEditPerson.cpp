@@ -726,14 +726,33 @@ void TFEditPerson::commitControl(const Binding& b)
             return;   // a stored value the list does not hold stays as it is
     }
     const QString text = controlText(b);
-    const QVariant old = m_record->value(b.column);
-    // An empty edit over an empty value is no change, whether the value was empty or null; a
-    // spin box shows an empty lead time as 0.
-    if (text.isEmpty() && old.toString().isEmpty())
+    const QString old = m_record->text(b.column);
+    // What the control shows of a stored value is no change of it: an empty edit over an empty or
+    // null value, the day of a date stored with a time or without one, the number a spin box makes
+    // of a lead time, a memo's line breaks as the memo keeps them.
+    if (text.isEmpty() && old.isEmpty())
         return;
-    if (b.kind == Kind::Spin && old.toString().trimmed().isEmpty() && text == QLatin1String("0"))
+    switch (b.kind) {
+    case Kind::Date: {
+        const QDate shown = static_cast<OptionalDateEdit*>(b.control)->dateOrNull();
+        if (shown == m_record->date(b.column))
+            return;
+        m_record->setValue(b.column, shown.isValid() ? QVariant(text) : QVariant());
         return;
-    m_record->setValue(b.column, text.isEmpty() && b.kind == Kind::Date ? QVariant() : QVariant(text));
+    }
+    case Kind::Spin:
+        if (old.trimmed().toInt() == static_cast<QSpinBox*>(b.control)->value())
+            return;
+        break;
+    case Kind::Memo:
+        if (QString(old).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n')) == text)
+            return;
+        break;
+    case Kind::Line:
+    case Kind::Combo:
+        break;
+    }
+    m_record->setValue(b.column, text);
 }
 
 void TFEditPerson::commitPending()

@@ -214,6 +214,7 @@ private slots:
     void lowerPageRemembered();
     void twoEditorsKeepTheirCustomer();
     void birthAlarmDefault();
+    void storedFormsAreNoChange();
     void tellsItsListAndCounters();
 
     void mobileNumber_data();
@@ -702,6 +703,25 @@ void TestEditPerson::birthAlarmDefault()
     click(e, "bb_exit");
     QVERIFY(m_messages->texts().isEmpty());
     QVERIFY(column(id, "userDefField5").isNull());
+}
+
+// A row written by an import or an older version, opened and left alone, is not changed by how
+// the controls show it: no question at closing, nothing written by 保存.
+void TestEditPerson::storedFormsAreNoChange()
+{
+    const qint64 id = addFull({{"nodeId", 1}, {"CustomBirth", "1990-12-31"}, {"curDate", "2024-05-10 14:22:01"},
+                               {"customMemo", "第一行\r\n第二行"}, {"userDefField4", "x"}, {"customType", "已删除的类型"}});
+    TFEditPerson* e = shown(editExisting(id));
+    QCOMPARE(child<OptionalDateEdit>(e, "cxDBDE_birth")->dateOrNull(), QDate(1990, 12, 31));
+    click(e, "BB_save");
+    QCOMPARE(m_messages->texts(), QStringList{kNothingToSave});
+    click(e, "bb_exit");
+    QVERIFY(m_messages->texts().isEmpty());
+    QCOMPARE(column(id, "CustomBirth").toString(), QStringLiteral("1990-12-31"));
+    QCOMPARE(column(id, "curDate").toString(), QStringLiteral("2024-05-10 14:22:01"));
+    QCOMPARE(column(id, "customMemo").toString(), QStringLiteral("第一行\r\n第二行"));
+    QCOMPARE(column(id, "userDefField4").toString(), QStringLiteral("x"));
+    QCOMPARE(column(id, "customType").toString(), QStringLiteral("已删除的类型"));
 }
 
 void TestEditPerson::tellsItsListAndCounters()
