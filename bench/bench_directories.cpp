@@ -6,6 +6,7 @@
 #include "customers/TFManContact.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
+#include "support/LazyFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,18 +87,7 @@ struct Fixture {
     }
 };
 
-Fixture* fixture()
-{
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        if (!made->make()) {
-            delete made;
-            return static_cast<Fixture*>(nullptr);
-        }
-        return made;
-    }();
-    return f;
-}
+Fixture* fixture() { return lazyFixture<Fixture>(); }
 
 void BM_OpenDirectoryTree(benchmark::State& state)
 {
