@@ -6,13 +6,13 @@
 #include "customers/TFManContact.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
+#include "support/BenchProgramFolder.h"
 #include "support/LazyFixture.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -23,14 +23,6 @@ constexpr int kChildrenEach = 9;   // 30 + 270 = 300 directories
 constexpr int kCustomers = 100000;
 constexpr int kInMovedDirectory = 10000;
 
-// The template and the location database sit in the program folder of the build, beside the
-// folder of the benchmarks; MOCHEL_PROGRAM_DIR names another.
-QString programDir()
-{
-    const QString env = qEnvironmentVariable("MOCHEL_PROGRAM_DIR");
-    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : env;
-}
-
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<TDM_ADOConn> dm;
@@ -39,14 +31,8 @@ struct Fixture {
 
     bool make()
     {
-        const QString from = programDir();
-        if (!QFile::copy(from + "/DezerAVE.emp", dir.filePath("DezerAVE.mdb"))
-            || !QFile::copy(from + "/nowhere.bd", dir.filePath("nowhere.bd"))) {
-            std::fprintf(stderr, "no template database in %s\n", qPrintable(from));
+        if (!makeBenchProgramFolder(dir, {QStringLiteral("nowhere.bd")}))
             return false;
-        }
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-            QFile::setPermissions(dir.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
         dm = std::make_unique<TDM_ADOConn>(dir.path());
         if (!dm->DataModuleCreate())
             return false;
