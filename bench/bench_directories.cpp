@@ -6,13 +6,13 @@
 #include "customers/TFManContact.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
-#include "support/BenchFolder.h"
+#include "support/BenchProgramFolder.h"
+#include "support/LazyFixture.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -23,13 +23,18 @@ constexpr int kChildrenEach = 9;   // 30 + 270 = 300 directories
 constexpr int kCustomers = 100000;
 constexpr int kInMovedDirectory = 10000;
 
-struct Fixture : BenchFolder {
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TDM_ADOConn> dm;
     qint64 moved = 0;                // holds kInMovedDirectory customers
     qint64 targets[2] = {0, 0};      // two top-level directories it moves between
 
     bool make()
     {
-        if (!open())
+        if (!makeBenchProgramFolder(dir, {QStringLiteral("nowhere.bd")}))
+            return false;
+        dm = std::make_unique<TDM_ADOConn>(dir.path());
+        if (!dm->DataModuleCreate())
             return false;
         QSqlDatabase db = dm->ADOConn();
         db.transaction();
@@ -68,18 +73,7 @@ struct Fixture : BenchFolder {
     }
 };
 
-Fixture* fixture()
-{
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        if (!made->make()) {
-            delete made;
-            return static_cast<Fixture*>(nullptr);
-        }
-        return made;
-    }();
-    return f;
-}
+Fixture* fixture() { return lazyFixture<Fixture>(); }
 
 void BM_OpenDirectoryTree(benchmark::State& state)
 {

@@ -3,8 +3,9 @@
 // occur twice with different texts (drawn red). Each round queues the 5 000 duplicates again
 // outside the timing, then times refreshGrid: the duplicate delete, the repeated numbers, the
 // grid reopened and the estimate.
+#include "data/TDM_ADOConn.h"
 #include "phonelink/TFSmsState.h"
-#include "support/BenchFolder.h"
+#include "support/BenchProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +21,9 @@ constexpr int kRows = 50000;
 constexpr int kDuplicates = 5000;
 constexpr int kRepeatedNumbers = 4000;
 
-struct Fixture : BenchFolder {
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TDM_ADOConn> dm;
     std::unique_ptr<TFSmsState> window;
 
     static QString number(int i) { return QStringLiteral("139%1").arg(i, 8, 10, QChar('0')); }
@@ -31,7 +34,10 @@ struct Fixture : BenchFolder {
 
     bool make()
     {
-        if (!open())
+        if (!makeBenchProgramFolder(dir, {QStringLiteral("nowhere.bd")}))
+            return false;
+        dm = std::make_unique<TDM_ADOConn>(dir.path());
+        if (!dm->DataModuleCreate())
             return false;
         window = std::make_unique<TFSmsState>();
         QSqlDatabase db = dm->ADOConn();

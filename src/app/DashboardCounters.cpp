@@ -1,5 +1,6 @@
 #include "app/DashboardCounters.h"
 
+#include "data/DbMessage.h"
 #include "data/SqlError.h"
 #include "platform/Clock.h"
 
@@ -15,11 +16,11 @@ const QString kRemark = QStringLiteral("remark");
 int countOf(QSqlQuery& q, const QString& sql, const QVariantList& values, const char* column)
 {
     if (!q.prepare(sql))
-        throw SqlError(q.lastError().text());
+        throw SqlError(dbMessage(q.lastError()));
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec() || !q.next())
-        throw SqlError(q.lastError().text());
+        throw SqlError(dbMessage(q.lastError()));
     const int n = q.value(QString::fromLatin1(column)).toInt();
     q.finish();
     return n;

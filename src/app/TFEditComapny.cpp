@@ -1,5 +1,7 @@
 #include "app/TFEditComapny.h"
 
+#include "data/ColumnWidth.h"
+
 #include "app/TFMainFrm.h"
 #include "data/SqlTransaction.h"
 #include "data/TDM_ADOConn.h"
@@ -23,7 +25,7 @@ TFEditComapny::TFEditComapny(QWidget* parent) : QDialog(parent)
         e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
         e->setMinimumWidth(320);
-        e->setMaxLength(255);
+        ColumnWidth::limit(e, QStringLiteral("S_CompanyName"), QLatin1String(name));
         form->addRow(caption, e);
     };
     edit(CompanyName, "CompanyName", QStringLiteral("公司名称"));

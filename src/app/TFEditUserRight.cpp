@@ -1,5 +1,7 @@
 #include "app/TFEditUserRight.h"
 
+#include "data/ColumnWidth.h"
+
 #include "common/Rights.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
@@ -23,7 +25,7 @@ TFEditUserRight::TFEditUserRight(QWidget* parent) : QDialog(parent), m_users(DM_
     auto* form = new QFormLayout;
     DBEdit1 = new QLineEdit(this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->setMaxLength(20);
+    ColumnWidth::limit(DBEdit1, QStringLiteral("S_User"), QStringLiteral("user_name"));
     DBEdit2 = new QLineEdit(this);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     DBEdit2->setEchoMode(QLineEdit::Password);

@@ -1,5 +1,7 @@
 #include "app/TFLogin.h"
 
+#include "data/DbMessage.h"
+
 #include "app/PasswordHash.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/AutoStart.h"
@@ -304,7 +306,7 @@ void TFLogin::BB_OKClick()
     bool rehash = false;
     if (!ADOQry.exec()) {
         cursor.restore();
-        MessageBox::error(this, QStringLiteral("读取用户出错。\r\n") + ADOQry.lastError().text());
+        MessageBox::error(this, QStringLiteral("读取用户出错。\r\n") + dbMessage(ADOQry.lastError()));
         return;
     }
     if (ADOQry.next())
@@ -327,13 +329,13 @@ void TFLogin::BB_OKClick()
         update.addBindValue(userId.toLongLong());
         if (!update.exec()) {
             cursor.restore();
-            MessageBox::warning(this, QStringLiteral("保存密码出错。\r\n") + update.lastError().text());
+            MessageBox::warning(this, QStringLiteral("保存密码出错。\r\n") + dbMessage(update.lastError()));
         }
     }
 
     if (!DM_ADOConn->setRightByUserID(userId)) {
         cursor.restore();
-        MessageBox::error(this, QStringLiteral("读取用户权限出错。\r\n") + DM_ADOConn->ADOConn().lastError().text());
+        MessageBox::error(this, QStringLiteral("读取用户权限出错。\r\n") + dbMessage(DM_ADOConn->ADOConn()));
         return;
     }
     DM_ADOConn->SetLogUserName(userName);

@@ -1,16 +1,18 @@
 #include "app/TFMainFrm.h"
 
-#include "common/CommandRegistry.h"
 #include "app/DashboardCounters.h"
-#include "data/SqlError.h"
 #include "app/MakerInfo.h"
-#include "common/ReminderHold.h"
 #include "app/TFEditComapny.h"
 #include "app/TFabout.h"
 #include "app/TileLayout.h"
-#include "common/UiLock.h"
 #include "app/myImage1.h"
+#include "common/CommandRegistry.h"
+#include "common/ReminderHold.h"
+#include "common/UiLock.h"
+#include "customers/DirectorySettings.h"
+#include "data/SqlError.h"
 #include "data/TDM_ADOConn.h"
+#include "platform/FileFinder.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -159,7 +161,7 @@ void TFMainFrm::FormCreate()
     // 2., 3. The user and the menus that the user's rights allow.
     applyLoggedInUser();
     // 4. The F3 switch.
-    FNoF3 = QFileInfo::exists(appFile(QStringLiteral("f3no.txt")));
+    FNoF3 = QFileInfo::exists(FileFinder::resolve(appFile(QStringLiteral("f3no.txt"))));
     // 5., 6. The company title.
     m_needsBackup = false;
     {
@@ -796,27 +798,23 @@ QString TFMainFrm::getUserName() const { return DM_ADOConn->GetLogUserName(); }
 
 bool TFMainFrm::getDefaultClass(int& iClassID, QString& sNodeName) const
 {
-    QFile file(appFile(QStringLiteral("nodeid.ini")));
-    if (!file.exists())
+    const DirectorySettings settings(DM_ADOConn->getApplicationPath());
+    if (!settings.hasDefaultFile())
         return false;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(settings.nodeIdFile()).isReadable()) {
         MessageBox::error(const_cast<TFMainFrm*>(this), QStringLiteral("error code:006"));
         return false;
     }
-    const QString first = QString::fromUtf8(file.readLine()).trimmed();
-    bool ok = false;
-    int value = first.toInt(&ok);
-    if (!ok)
-        value = -1;
-    if (value < 0)
+    const std::optional<qint64> value = settings.defaultClassId();
+    if (!value || *value < 0)
         return false;
     QSqlQuery q(DM_ADOConn->ADOConn());
     q.prepare(QStringLiteral("select nodeName from S_ClassType where classId = ?"));
-    q.addBindValue(value);
+    q.addBindValue(*value);
     if (!q.exec() || !q.next())
         return false;
     sNodeName = q.value(0).toString();
-    iClassID = value;
+    iClassID = int(*value);
     return true;
 }
 

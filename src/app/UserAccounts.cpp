@@ -33,7 +33,7 @@ QVector<UserRecord> UserAccounts::list(QString* error) const
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("select * from S_User order by user_id"))) {
         if (error)
-            *error = q.lastError().text();
+            *error = dbMessage(q.lastError());
         return users;
     }
     while (q.next())
