@@ -98,12 +98,13 @@ CustomerCondition CustomerCondition::notContactedFor(int days, const QDate& toda
 {
     // More than N whole days between the day of the contact and today: the contact lies before
     // the start of the day N days ago.
-    return {QStringLiteral("AlarmDate < ?"), {sqlDate(today.addDays(-days))}};
+    // A date column holding an empty text counts as not set, as an empty date would in Jet.
+    return {QStringLiteral("(AlarmDate < ? and AlarmDate <> '')"), {sqlDate(today.addDays(-days))}};
 }
 
 CustomerCondition CustomerCondition::expired(const QDate& today)
 {
-    return {QStringLiteral("endDate < ?"), {sqlDate(today)}};
+    return {QStringLiteral("(endDate < ? and endDate <> '')"), {sqlDate(today)}};
 }
 
 CustomerCondition CustomerCondition::mobileLongerThan(int characters)

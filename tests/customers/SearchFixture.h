@@ -33,7 +33,10 @@ inline bool addCustomer(const QVariantMap& fields)
 inline bool addStandardCustomers()
 {
     using customertest::addDirectory;
-    return addDirectory(1, "华东") && addDirectory(2, "上海", 1) && addDirectory(3, "浦东", 2)
+    // One transaction: one write to disk instead of one per row.
+    QSqlDatabase db = DM_ADOConn->ADOConn();
+    db.transaction();
+    const bool added = addDirectory(1, "华东") && addDirectory(2, "上海", 1) && addDirectory(3, "浦东", 2)
            && addDirectory(4, "华北") && addDirectory(5, "老客户")
            && addCustomer({{"CustomName", "张三"}, {"nodeId", 2}, {"mobileNo", "13900000001"},
                            {"CustomCompany", "阿里%巴巴"}, {"CustomPosition", "经理"}, {"CustomSex", "男"},
@@ -49,6 +52,7 @@ inline bool addStandardCustomers()
            && addCustomer({{"CustomName", "钱七"}, {"nodeId", 5}, {"ContactEmail", "qian@example.com"},
                            {"userDefField1", "12345"}, {"MyDbField3", "\"77\",\"4\","}})
            && addCustomer({{"CustomName", "孤儿"}, {"nodeId", 99}, {"mobileNo", "13900000099"}});
+    return db.commit() && added;
 }
 
 // The names of the listed customers, in list order, after the whole result is in.
