@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 using Kind = CustomerColumn::Kind;
@@ -79,32 +80,33 @@ QString CustomerListModel::selectText(const CustomerCondition& condition)
     return condition.isEmpty() ? head : head + QStringLiteral(" and (") + condition.sql() + QLatin1Char(')');
 }
 
-bool CustomerListModel::open(const QSqlDatabase& db, const CustomerCondition& condition,
-                             const QVector<SortKey>& sort, QString* error)
+void CustomerListModel::clearRows()
 {
-    beginResetModel();
     m_slice.stop();
     m_reader.finish();
     m_text.clear();
     m_ends.clear();
     m_ids.clear();
     m_order.clear();
-    m_keys.clear();
+    m_ranks.clear();
     m_sort.clear();
     m_shown = 0;
+    m_holdRows = false;
+}
+
+bool CustomerListModel::open(const QSqlDatabase& db, const CustomerCondition& condition,
+                             const QVector<SortKey>& sort, QString* error)
+{
+    beginResetModel();
+    clearRows();
     m_condition = condition;
     m_pendingSort = sort;
     m_holdRows = !sort.isEmpty();
     QString failure;
-    m_open = m_reader.start(db, selectText(condition), condition.values(), &failure);
-    if (m_open && !readSome(firstScreenRows, 0, &failure))
-        m_open = false;
-    if (!m_open) {
-        m_text.clear();
-        m_ends.clear();
-        m_ids.clear();
-        m_holdRows = false;
-    }
+    m_open = m_reader.start(db, selectText(condition), condition.values(), &failure)
+             && readSome(firstScreenRows, 0, &failure);
+    if (!m_open)
+        clearRows();
     if (!m_holdRows)
         m_shown = int(m_ids.size());
     endResetModel();
@@ -123,18 +125,19 @@ bool CustomerListModel::open(const QSqlDatabase& db, const CustomerCondition& co
 void CustomerListModel::close()
 {
     beginResetModel();
-    m_slice.stop();
-    m_reader.finish();
+    clearRows();
     m_open = false;
-    m_text.clear();
-    m_ends.clear();
-    m_ids.clear();
-    m_order.clear();
-    m_keys.clear();
-    m_sort.clear();
-    m_shown = 0;
-    m_holdRows = false;
+    m_condition = {};
     endResetModel();
+}
+
+void CustomerListModel::showNewRows()
+{
+    if (m_holdRows || int(m_ids.size()) <= m_shown)
+        return;
+    beginInsertRows({}, m_shown, int(m_ids.size()) - 1);
+    m_shown = int(m_ids.size());
+    endInsertRows();
 }
 
 bool CustomerListModel::readSome(int maxRows, int maxMillis, QString* error)
@@ -153,16 +156,11 @@ bool CustomerListModel::readSome(int maxRows, int maxMillis, QString* error)
 void CustomerListModel::readSlice()
 {
     QString error;
-    const int before = int(m_ids.size());
     if (!readSome(0, kSliceMillis, &error)) {
         fail(error);
         return;
     }
-    if (!m_holdRows && int(m_ids.size()) > before) {
-        beginInsertRows({}, m_shown, int(m_ids.size()) - 1);
-        m_shown = int(m_ids.size());
-        endInsertRows();
-    }
+    showNewRows();
     if (m_reader.active())
         m_slice.start();
     else
@@ -175,18 +173,13 @@ bool CustomerListModel::fetchAll(QString* error)
         return m_open;
     m_slice.stop();
     QString failure;
-    const int before = int(m_ids.size());
     if (!readSome(0, 0, &failure)) {
         fail(failure);
         if (error)
             *error = failure;
         return false;
     }
-    if (!m_holdRows && int(m_ids.size()) > before) {
-        beginInsertRows({}, m_shown, int(m_ids.size()) - 1);
-        m_shown = int(m_ids.size());
-        endInsertRows();
-    }
+    showNewRows();
     finishLoading();
     return true;
 }
@@ -224,17 +217,56 @@ void CustomerListModel::sortBy(const QVector<SortKey>& keys)
     endResetModel();
 }
 
-const std::vector<QCollatorSortKey>& CustomerListModel::textKeys(int column)
+const std::vector<int>& CustomerListModel::ranks(int column)
 {
-    auto it = m_keys.find(column);
-    if (it == m_keys.end()) {
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(m_ids.size());
-        for (int r = 0; r < int(m_ids.size()); ++r)
-            keys.push_back(collator().sortKey(fromUtf8(stored(r, column - 1))));
-        it = m_keys.emplace(column, std::move(keys)).first;
+    auto cached = m_ranks.find(column);
+    if (cached != m_ranks.end())
+        return cached->second;
+    // Each distinct value once: lists repeat their cities, names and dates many times over.
+    const int field = column - 1;
+    const int rows = int(m_ids.size());
+    std::unordered_map<std::string_view, int> distinctOf;
+    std::vector<std::string_view> distinct;
+    std::vector<int> valueOf(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const std::string_view v = stored(r, field);
+        const auto [it, added] = distinctOf.try_emplace(v, int(distinct.size()));
+        if (added)
+            distinct.push_back(v);
+        valueOf[size_t(r)] = it->second;
     }
-    return it->second;
+    std::vector<int> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> rankOf(distinct.size());
+    // Ranks in sorted order; values that compare equal share one. An empty value sorts first
+    // (last going down), as a missing value did.
+    auto rank = [&order, &rankOf](const auto& less) {
+        std::sort(order.begin(), order.end(), less);
+        for (size_t i = 0; i < order.size(); ++i)
+            rankOf[size_t(order[i])] = i > 0 && !less(order[i - 1], order[i]) ? rankOf[size_t(order[i - 1])] : int(i);
+    };
+    const Kind kind = CustomerColumns::at(column).kind;
+    if (kind == Kind::Text) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(distinct.size());
+        for (std::string_view v : distinct)
+            keys.push_back(collator().sortKey(fromUtf8(v)));
+        rank([&keys](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    } else if (kind == Kind::Number) {
+        std::vector<std::pair<bool, qint64>> numbers;   // (is a number, value)
+        for (std::string_view v : distinct) {
+            bool ok = false;
+            const qint64 n = toInteger(v, &ok);
+            numbers.push_back({ok, n});
+        }
+        rank([&numbers](int a, int b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
+    } else {
+        // Dates as stored sort as their text; so does the raw list of further directories.
+        rank([&distinct](int a, int b) { return distinct[size_t(a)] < distinct[size_t(b)]; });
+    }
+    for (int& v : valueOf)
+        v = rankOf[size_t(v)];
+    return m_ranks.emplace(column, std::move(valueOf)).first->second;
 }
 
 void CustomerListModel::applySort(const QVector<SortKey>& keys)
@@ -247,44 +279,22 @@ void CustomerListModel::applySort(const QVector<SortKey>& keys)
     m_order.clear();
     if (usable.isEmpty())
         return;
-    // One comparison per key, each answering -1, 0 or 1 for two stored rows.
-    std::vector<std::function<int(int, int)>> compare;
+    std::vector<const std::vector<int>*> columnRanks;
+    std::vector<bool> descending;
     for (const SortKey& k : usable) {
-        const Kind kind = CustomerColumns::at(k.column).kind;
-        std::function<int(int, int)> cmp;
-        if (kind == Kind::Text) {
-            const std::vector<QCollatorSortKey>* tk = &textKeys(k.column);
-            cmp = [tk](int a, int b) { return (*tk)[size_t(a)].compare((*tk)[size_t(b)]); };
-        } else if (kind == Kind::Number) {
-            const int field = k.column - 1;
-            cmp = [this, field](int a, int b) {
-                bool okA = false, okB = false;
-                const qint64 x = toInteger(stored(a, field), &okA);
-                const qint64 y = toInteger(stored(b, field), &okB);
-                if (okA != okB)
-                    return okA ? 1 : -1;   // an empty value first
-                return x < y ? -1 : (x > y ? 1 : 0);
-            };
-        } else {
-            // Dates as stored sort as their text; so does the raw list of further directories.
-            const int field = k.column - 1;
-            cmp = [this, field](int a, int b) {
-                const int c = stored(a, field).compare(stored(b, field));
-                return c < 0 ? -1 : (c > 0 ? 1 : 0);
-            };
-        }
-        if (k.descending)
-            compare.push_back([cmp](int a, int b) { return -cmp(a, b); });
-        else
-            compare.push_back(cmp);
+        columnRanks.push_back(&ranks(k.column));
+        descending.push_back(k.descending);
     }
     m_order.resize(m_ids.size());
     std::iota(m_order.begin(), m_order.end(), 0);
-    std::stable_sort(m_order.begin(), m_order.end(), [&compare](int a, int b) {
-        for (const auto& c : compare)
-            if (const int r = c(a, b))
-                return r < 0;
-        return false;
+    // Ties keep the order of the query.
+    std::sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+        for (size_t i = 0; i < columnRanks.size(); ++i) {
+            const int x = (*columnRanks[i])[size_t(a)], y = (*columnRanks[i])[size_t(b)];
+            if (x != y)
+                return descending[i] ? x > y : x < y;
+        }
+        return a < b;
     });
 }
 
@@ -428,8 +438,8 @@ QVariant CustomerListModel::headerData(int section, Qt::Orientation orientation,
 qint64 CustomerListModel::memoryUsed() const
 {
     qint64 keys = 0;
-    for (const auto& [column, k] : m_keys)
-        keys += qint64(k.capacity() * sizeof(QCollatorSortKey));
+    for (const auto& [column, r] : m_ranks)
+        keys += qint64(r.capacity() * sizeof(int));
     return qint64(m_text.capacity()) + qint64(m_ends.capacity() * sizeof(quint32))
            + qint64(m_ids.capacity() * sizeof(qint64)) + qint64(m_order.capacity() * sizeof(int)) + keys;
 }

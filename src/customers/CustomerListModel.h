@@ -11,7 +11,6 @@
 #include "customers/SqliteRowReader.h"
 
 #include <QAbstractTableModel>
-#include <QCollatorSortKey>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QTimer>
@@ -46,6 +45,7 @@ public:
     bool isOpen() const { return m_open; }
     bool loading() const { return m_reader.active(); }
     // Reads the rest of the result at once; false when reading failed (the list is closed).
+    // The condition of a closed list is none.
     bool fetchAll(QString* error = nullptr);
     const CustomerCondition& condition() const { return m_condition; }
 
@@ -89,6 +89,8 @@ private:
     static constexpr int kStored = CustomerColumns::count - 1 + 1;   // the grid's fields and endDate
     static constexpr int kEndDate = CustomerColumns::count - 1;
 
+    void clearRows();
+    void showNewRows();
     void readSlice();
     bool readSome(int maxRows, int maxMillis, QString* error);
     void finishLoading();
@@ -97,7 +99,8 @@ private:
     int storageRow(int row) const { return m_order.empty() ? row : m_order[size_t(row)]; }
     QString display(int storageRow, int column, int row) const;
     void applySort(const QVector<SortKey>& keys);
-    const std::vector<QCollatorSortKey>& textKeys(int column);
+    // The place of each stored row's value in the column's order; equal values share one.
+    const std::vector<int>& ranks(int column);
 
     SqliteRowReader m_reader;
     QTimer m_slice;
@@ -112,7 +115,7 @@ private:
     std::vector<int> m_order;       // shown row -> stored row; empty: the query's order
     int m_shown = 0;                // rows the view knows of
     QVector<SortKey> m_sort;
-    std::map<int, std::vector<QCollatorSortKey>> m_keys;
+    std::map<int, std::vector<int>> m_ranks;   // by column, made at its first sort
 
     QStringList m_titles;
     QHash<qint64, QString> m_directoryNames;

@@ -629,7 +629,7 @@ void TFSearchPerson::DBTreeView1Click(QTreeWidgetItem* item)
     m_classId = id;
     m_className = DBTreeView1->tree().name(id);
     const CustomerCondition condition = CustomerCondition::inDirectory(DBTreeView1->tree(), id);
-    if (condition != DBGE_list->list()->condition()) {
+    if (!DBGE_list->list()->isOpen() || condition != DBGE_list->list()->condition()) {
         if (openList(condition, true))
             m_lastQuery = condition;
     } else {
