@@ -91,13 +91,6 @@ TFDefaultCol::TFDefaultCol(TFSearchPerson* owner) : QDialog(owner), m_owner(owne
     resize(460, sizeHint().height());
 }
 
-void TFDefaultCol::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (DM_ADOConn)
-        DM_ADOConn->checkNotice();
-}
-
 QString TFDefaultCol::filePath() const
 {
     return (DM_ADOConn ? DM_ADOConn->getApplicationPath() : QString()) + fileName();

@@ -25,9 +25,6 @@ public:
 public slots:
     void BB_saveClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QString filePath() const;
 

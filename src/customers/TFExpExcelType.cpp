@@ -52,6 +52,7 @@ TFExpExcelType::TFExpExcelType(QWidget* parent) : QDialog(parent)
     layout->addWidget(tip);
     layout->addLayout(buttons);
     setFixedWidth(420);
+    setFixedHeight(sizeHint().height());
 }
 
 void TFExpExcelType::setMemoEnabled(bool enabled) { chkMemo->setEnabled(enabled); }

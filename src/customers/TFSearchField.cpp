@@ -87,13 +87,6 @@ TFSearchField::TFSearchField(TFSearchPerson* owner) : QDialog(owner), m_owner(ow
     layout->addLayout(buttons);
 }
 
-void TFSearchField::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (DM_ADOConn)
-        DM_ADOConn->checkNotice();
-}
-
 bool TFSearchField::eventFilter(QObject* watched, QEvent* event)
 {
     // The age boxes take digits, Backspace and the copy, cut and paste keys; other characters

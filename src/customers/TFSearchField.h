@@ -23,7 +23,6 @@ public slots:
     void BB_queryClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

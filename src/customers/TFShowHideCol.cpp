@@ -54,13 +54,6 @@ TFShowHideCol::TFShowHideCol(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-void TFShowHideCol::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (DM_ADOConn)
-        DM_ADOConn->checkNotice();
-}
-
 void TFShowHideCol::addTitle(const QString& title, bool hidden)
 {
     m_filling = true;

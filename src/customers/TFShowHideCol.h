@@ -28,9 +28,6 @@ public slots:
     void SB_AllClick();
     void SB_NoneClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void setAll(bool ticked);
 
