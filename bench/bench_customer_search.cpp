@@ -9,6 +9,7 @@
 #include "customers/TFSearchPerson.h"
 #include "data/TDM_ADOConn.h"
 #include "support/BenchFolder.h"
+#include "support/LazyFixture.h"
 #include "platform/IniFile.h"
 
 #include <QApplication>
@@ -108,7 +109,7 @@ struct Fixture : BenchFolder {
     }
 };
 
-Fixture* fixture() { return madeOnce<Fixture>(); }
+Fixture* fixture() { return lazyFixture<Fixture>(); }
 
 struct Timing {
     double firstMs = 0;

@@ -5,8 +5,9 @@
 #include "customers/DirectoryTreeView.h"
 #include "customers/TFManContact.h"
 #include "data/TDM_ADOConn.h"
-#include "support/BenchFolder.h"
 #include "platform/MessageBox.h"
+#include "support/BenchFolder.h"
+#include "support/LazyFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +54,7 @@ struct Fixture : BenchFolder {
     }
 };
 
-Fixture* fixture() { return madeOnce<Fixture>(); }
+Fixture* fixture() { return lazyFixture<Fixture>(); }
 
 void BM_OpenDirectoryTree(benchmark::State& state)
 {

@@ -61,18 +61,3 @@ struct BenchFolder {
         return all;
     }
 };
-
-// The one fixture of a benchmark executable, made at its first use: T has bool make(). None when
-// making it failed.
-template <typename T> T* madeOnce()
-{
-    static T* made = [] {
-        auto* f = new T;
-        if (!f->make()) {
-            delete f;
-            return static_cast<T*>(nullptr);
-        }
-        return f;
-    }();
-    return made;
-}

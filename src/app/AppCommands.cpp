@@ -3,6 +3,7 @@
 #include "common/CommandRegistry.h"
 #include "common/Rights.h"
 #include "app/TFChangePass.h"
+#include "app/TFCheckVer.h"
 #include "app/TFManUserRight.h"
 #include "calendar/CalendarCommands.h"
 #include "customers/CustomerCommands.h"
@@ -20,6 +21,11 @@ void AppCommands::registerAll()
     CommandRegistry::add(QStringLiteral("TFChangePass"), [](QWidget* parent, const QVariantMap&) {
         QPointer<TFChangePass> dialog = new TFChangePass(parent);
         dialog->exec();
+    });
+    CommandRegistry::add(QStringLiteral("TFCheckVer"), [](QWidget* parent, const QVariantMap&) {
+        QPointer<TFCheckVer> dialog = new TFCheckVer(parent);
+        dialog->exec();
+        delete dialog;
     });
     CustomerCommands::registerAll();
     CalendarCommands::registerAll();
