@@ -140,7 +140,6 @@ TFSearchPerson::TFSearchPerson(QWidget* owner) : QDialog(owner)
     DBTreeView1->collapseAll();
     for (int i = 0; i < DBTreeView1->topLevelItemCount(); ++i)
         DBTreeView1->topLevelItem(i)->setExpanded(true);
-    m_creating = false;
 }
 
 TFSearchPerson::~TFSearchPerson()

@@ -152,7 +152,6 @@ private:
     int m_addCustomId = -1;
     int m_moveNodeId = -1;
     bool m_nodeChanged = false;
-    bool m_creating = true;
     QHash<qint64, QString> m_directoryNames;
     QVector<DirectoryRow> m_directoryRows;
 
