@@ -7,14 +7,14 @@ using Kind = CustomerColumn::Kind;
 
 QVector<CustomerColumn> makeColumns()
 {
-    struct Spec {
+    struct Definition {
         const char* title;
         const char* field;
         Kind kind;
         bool centred;
         bool tip;
     };
-    static const Spec specs[] = {
+    static const Definition definitions[] = {
         {"序号", "TEST", Kind::RowNumber, false, false},
         {"最后跟踪日期", "LastTraceDate", Kind::Date, false, false},
         {"所属目录", "NodeName", Kind::Text, false, false},
@@ -61,7 +61,7 @@ QVector<CustomerColumn> makeColumns()
         {"最近通话", "MyInt2", Kind::Number, false, false},
     };
     QVector<CustomerColumn> columns;
-    for (const Spec& s : specs)
+    for (const Definition& s : definitions)
         columns.push_back({QString::fromUtf8(s.title), QString::fromLatin1(s.field), s.kind, s.centred, s.tip});
     return columns;
 }
