@@ -1,39 +1,23 @@
 #pragma once
-// A program folder for a benchmark: the template database and the location database of the
-// build copied into a temporary folder, and the data module opened on it. The build's program
-// folder sits beside the folder of the benchmarks; MOCHEL_PROGRAM_DIR names another.
+// A program folder for a benchmark with the data module opened on it: the build's template as
+// the database, beside the location database (see makeBenchProgramFolder).
 #include "data/TDM_ADOConn.h"
+#include "BenchProgramFolder.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
-#include <QVector>
 #include <QTemporaryDir>
-#include <cstdio>
+#include <QVector>
 #include <memory>
 
 struct BenchFolder {
     QTemporaryDir dir;
     std::unique_ptr<TDM_ADOConn> dm;
 
-    static QString programDir()
-    {
-        const QString env = qEnvironmentVariable("MOCHEL_PROGRAM_DIR");
-        return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : env;
-    }
-
     // False, with the reason on stderr, when there is no template or the data module ends.
     bool open()
     {
-        const QString from = programDir();
-        if (!QFile::copy(from + "/DezerAVE.emp", dir.filePath("DezerAVE.mdb"))
-            || !QFile::copy(from + "/nowhere.bd", dir.filePath("nowhere.bd"))) {
-            std::fprintf(stderr, "no template database in %s\n", qPrintable(from));
+        if (!makeBenchProgramFolder(dir, {QStringLiteral("nowhere.bd")}))
             return false;
-        }
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-            QFile::setPermissions(dir.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
         dm = std::make_unique<TDM_ADOConn>(dir.path());
         return dm->DataModuleCreate();
     }

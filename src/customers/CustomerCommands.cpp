@@ -1,6 +1,7 @@
 #include "customers/CustomerCommands.h"
 
 #include "common/CommandRegistry.h"
+#include "customers/TFEditPerson.h"
 #include "customers/TFManContact.h"
 #include "customers/TFSearchPerson.h"
 
@@ -46,6 +47,30 @@ void CustomerCommands::registerAll()
     CommandRegistry::add(QStringLiteral("TFManContact"), [](QWidget* parent, const QVariantMap&) {
         QPointer<TFManContact> dialog = new TFManContact(parent);
         dialog->exec();
+    });
+    // The customer editor, modal. Arguments: "caption"; "role" "new" with the optional "nodeId"
+    // and "nodeName" of the directory, or "customId" of the customer to open; "pgcOther", the
+    // lower page to show.
+    CommandRegistry::add(QStringLiteral("TFEditPerson"), [](QWidget* parent, const QVariantMap& args) {
+        QPointer<TFEditPerson> editor = new TFEditPerson(parent);
+        const QString caption = args.value(QStringLiteral("caption")).toString();
+        if (!caption.isEmpty())
+            editor->setWindowTitle(caption);
+        bool opened = true;
+        if (args.value(QStringLiteral("role")).toString() == QLatin1String("new")) {
+            std::optional<qint64> node;
+            if (args.contains(QStringLiteral("nodeId")))
+                node = args.value(QStringLiteral("nodeId")).toLongLong();
+            editor->newCustomer(node, args.value(QStringLiteral("nodeName")).toString());
+        } else {
+            opened = editor->EditState(args.value(QStringLiteral("customId")).toString());
+        }
+        if (opened) {
+            if (args.contains(QStringLiteral("pgcOther")))
+                editor->setLowerPage(args.value(QStringLiteral("pgcOther")).toInt());
+            editor->exec();
+        }
+        delete editor.data();
     });
     CommandRegistry::add(QStringLiteral("TFSearchPerson"), runSearchPerson);
 }
