@@ -39,11 +39,13 @@ public:
     // The incoming number, the call kind and "是" when the recording panel is to be docked: the
     // call row is written when a listed customer is opened.
     void setRecValue(const QString& sRecIncall, const QString& sRecFromto, const QString& sAutoLoad);
-    void setAddCustomId(int customId) { m_addCustomId = customId; }
-    void setGMoveNodeID(int classId) { m_moveNodeId = classId; }
+    // Called by name: the customer editor hands over the customer it saved, and says when it
+    // moved the customer to another directory; the directory picker hands over its choice.
+    Q_INVOKABLE void setAddCustomId(qint64 customId) { m_addCustomId = customId; }
+    Q_INVOKABLE void setGMoveNodeID(int classId) { m_moveNodeId = classId; }
     // The whole condition the custom-field dialog built.
     void setWhereField(const CustomerCondition& condition) { m_whereField = condition; }
-    void SetNodeChanged() { m_nodeChanged = true; }
+    Q_INVOKABLE void SetNodeChanged() { m_nodeChanged = true; }
     // The field of the first grid column with that title; empty when none.
     QString getColNamebyCap(const QString& caption) const;
 
@@ -68,7 +70,7 @@ public:
     QString recAutoLoad() const { return m_recAutoLoad; }
     bool nodeChanged() const { return m_nodeChanged; }
     int moveNodeId() const { return m_moveNodeId; }
-    int addCustomId() const { return m_addCustomId; }
+    qint64 addCustomId() const { return m_addCustomId; }
     // The filter fields as typed.
     CustomerFilters filters() const;
 
@@ -149,7 +151,7 @@ private:
     QString m_recIncall;
     QString m_recFromto;
     QString m_recAutoLoad;
-    int m_addCustomId = -1;
+    qint64 m_addCustomId = -1;
     int m_moveNodeId = -1;
     bool m_nodeChanged = false;
     QHash<qint64, QString> m_directoryNames;

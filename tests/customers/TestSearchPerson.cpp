@@ -5,6 +5,9 @@
 #include "common/CommandRegistry.h"
 #include "customers/CustomerCommands.h"
 #include "customers/CustomerGrid.h"
+#include "customers/DirectoryDropDown.h"
+#include "customers/TFEditPerson.h"
+#include "customers/TFSaveAsNode.h"
 #include "customers/DirectoryTreeView.h"
 #include "customers/TFDefaultCol.h"
 #include "customers/TFExpExcelType.h"
@@ -76,6 +79,7 @@ private slots:
     void pickerForSendOneSms();
     void actionsStillToCome();
     void openersByCommand();
+    void ownersHandBack();
     void excelChoice();
 
 private:
@@ -683,6 +687,32 @@ void TestSearchPerson::openersByCommand()
     QVERIFY(CommandRegistry::run("TFSearchPerson", &main, {{"role", "normal"}}));
     QCOMPARE(listed.size(), 5);
     QVERIFY(!TFSearchPerson::current());
+}
+
+void TestSearchPerson::ownersHandBack()
+{
+    open();
+    // The directory picker hands its choice to the window by name.
+    auto* picker = new TFSaveAsNode(m_window);
+    picker->treeView()->selectId(4);
+    m_messages->answer(QMessageBox::Yes);
+    QVERIFY(trigger(picker, "BB_move"));
+    QCOMPARE(m_window->moveNodeId(), 4);
+    delete picker;
+    // The editor opened from the window tells it the customer it saved, and that it moved it.
+    auto* editor = new TFEditPerson(m_window);
+    editor->newCustomer(2, "上海");
+    editor->show();
+    editor->findChild<QLineEdit*>("DBE_name")->setText("新客户");
+    auto* box = editor->findChild<DirectoryDropDown*>("E_className");
+    box->showPopup();
+    QTest::mouseClick(box->treeView()->viewport(), Qt::LeftButton, {},
+                      box->treeView()->visualItemRect(box->treeView()->itemOf(3)).center());
+    QVERIFY(trigger(editor, "BB_save"));
+    QCOMPARE(m_window->addCustomId(), editor->currentCustomId());
+    QVERIFY(m_window->addCustomId() > 0);
+    QVERIFY(m_window->nodeChanged());
+    delete editor;
 }
 
 void TestSearchPerson::excelChoice()
