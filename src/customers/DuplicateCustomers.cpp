@@ -1,0 +1,99 @@
+#include "customers/DuplicateCustomers.h"
+
+#include "data/DbMessage.h"
+#include "data/SqlTransaction.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+// One column shared by more than one customer with a value in it.
+QString sharedValue(const QString& column, const QString& selectList)
+{
+    return QStringLiteral("select %2 from S_CustomInfo where length(%1) > 0 and %1 in "
+                          "(select %1 from S_CustomInfo where length(%1) > 0 group by %1 having count(*) > 1) "
+                          "order by %1, CustomId")
+        .arg(column, selectList);
+}
+} // namespace
+
+QString DuplicateCustomers::selectText(Criterion criterion, const QString& selectList)
+{
+    switch (criterion) {
+    case Criterion::Mobile:
+        return sharedValue(QStringLiteral("mobileNo"), selectList);
+    case Criterion::NameAndTelephone:
+        // The pair, not the two texts run together: "张三" + "1234" is not "张三1" + "234".
+        return QStringLiteral("select %1 from S_CustomInfo where length(CustomName) > 0 and length(ContactTel) > 0 "
+                              "and (CustomName, ContactTel) in (select CustomName, ContactTel from S_CustomInfo "
+                              "where length(CustomName) > 0 and length(ContactTel) > 0 "
+                              "group by CustomName, ContactTel having count(*) > 1) "
+                              "order by CustomName, ContactTel, CustomId")
+            .arg(selectList);
+    case Criterion::Name:
+        return sharedValue(QStringLiteral("CustomName"), selectList);
+    case Criterion::Telephone:
+        return sharedValue(QStringLiteral("ContactTel"), selectList);
+    case Criterion::Email:
+        return sharedValue(QStringLiteral("ContactEmail"), selectList);
+    }
+    return {};
+}
+
+DuplicateCustomers::DuplicateCustomers(QSqlDatabase db) : m_db(std::move(db)) {}
+
+QString DuplicateCustomers::remove(const QVector<qint64>& customIds, const std::function<void(qint64)>& refused,
+                                   QVector<qint64>* deleted)
+{
+    deleted->clear();
+    QVector<qint64> going;
+    QSqlQuery sales(m_db);
+    sales.prepare(QStringLiteral("select count(*) from S_SaleMaster where CustomID = ?"));
+    for (qint64 id : customIds) {
+        sales.addBindValue(id);
+        if (!sales.exec() || !sales.next())
+            return dbMessage(sales.lastError());
+        const bool hasSales = sales.value(0).toLongLong() > 0;
+        sales.finish();
+        if (hasSales) {
+            if (refused)
+                refused(id);
+        } else {
+            going << id;
+        }
+    }
+    if (going.isEmpty())
+        return {};
+    SqlTransaction tx(m_db);
+    if (!tx.isOpen())
+        return dbMessage(m_db);
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("delete from S_CustomInfo where CustomId = ?"));
+    for (qint64 id : going) {
+        q.addBindValue(id);
+        if (!q.exec())
+            return dbMessage(q.lastError());
+    }
+    if (!tx.commit())
+        return dbMessage(m_db);
+    *deleted = going;
+    return {};
+}
+
+QString DuplicateCustomers::moveAll(const QVector<qint64>& customIds, qint64 nodeId)
+{
+    SqlTransaction tx(m_db);
+    if (!tx.isOpen())
+        return dbMessage(m_db);
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("update S_CustomInfo set nodeId = ? where CustomId = ?"));
+    for (qint64 id : customIds) {
+        q.addBindValue(nodeId);
+        q.addBindValue(id);
+        if (!q.exec())
+            return dbMessage(q.lastError());
+    }
+    if (!tx.commit())
+        return dbMessage(m_db);
+    return {};
+}
