@@ -16,13 +16,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTableView>
 #include <QVBoxLayout>
 
-// The result rows and, under them, the footer with the total.
+// The result rows; with footer set, the one row under them that holds the total.
 class StatisticsModel : public QAbstractTableModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit StatisticsModel(bool footer, QObject* parent) : QAbstractTableModel(parent), m_footer(footer) {}
 
     void setRows(QVector<StatisticsRow> rows, const QString& title)
     {
@@ -35,46 +37,37 @@ public:
         endResetModel();
     }
     const QVector<StatisticsRow>& rows() const { return m_rows; }
-    bool isFooter(int row) const { return row == m_rows.size(); }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()) + 1; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
-    Qt::ItemFlags flags(const QModelIndex& index) const override
+    int rowCount(const QModelIndex& parent = {}) const override
     {
-        return isFooter(index.row()) ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        return parent.isValid() ? 0 : m_footer ? 1 : int(m_rows.size());
     }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 3; }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (!index.isValid())
             return {};
-        const bool footer = isFooter(index.row());
-        switch (role) {
-        case Qt::DisplayRole:
-            if (footer)
-                return index.column() == 1 ? QVariant(QStringLiteral("总计"))
-                     : index.column() == 2 ? QVariant(QString::number(m_total))
-                                           : QVariant();
-            switch (index.column()) {
-            case 0:
-                return QString::number(m_rows[index.row()].index);
-            case 1:
-                return m_rows[index.row()].name;
-            default:
-                return QString::number(m_rows[index.row()].count);
-            }
-        case Qt::TextAlignmentRole:
+        if (role == Qt::TextAlignmentRole)
             return index.column() == 1 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
-        case Qt::FontRole:
-            if (footer) {
-                QFont bold;
-                bold.setBold(true);
-                return bold;
-            }
+        if (role == Qt::FontRole && m_footer) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        if (role != Qt::DisplayRole)
             return {};
-        case Qt::BackgroundRole:
-            return footer ? QVariant(QApplication::palette().color(QPalette::Button)) : QVariant();
+        if (m_footer)
+            return index.column() == 1 ? QVariant(QStringLiteral("总计"))
+                 : index.column() == 2 ? QVariant(QString::number(m_total))
+                                       : QVariant();
+        const StatisticsRow& r = m_rows[index.row()];
+        switch (index.column()) {
+        case 0:
+            return QString::number(r.index);
+        case 1:
+            return r.name;
         default:
-            return {};
+            return QString::number(r.count);
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -92,6 +85,7 @@ public:
     }
 
 private:
+    bool m_footer;
     QVector<StatisticsRow> m_rows;
     QString m_title = CustomerStatistics::title(CustomerStatistics::By::CustomType);
     qint64 m_total = 0;
@@ -147,7 +141,8 @@ TFStateCustomType::TFStateCustomType(QWidget* parent) : QDialog(parent)
     criteriaLayout->addLayout(radios);
     criteriaLayout->addLayout(dates);
 
-    m_model = new StatisticsModel(this);
+    m_model = new StatisticsModel(false, this);
+    m_footerModel = new StatisticsModel(true, this);
     DBGE_List = new QTableView(this);
     DBGE_List->setObjectName(QStringLiteral("DBGE_List"));
     DBGE_List->setModel(m_model);
@@ -159,6 +154,33 @@ TFStateCustomType::TFStateCustomType(QWidget* parent) : QDialog(parent)
     DBGE_List->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGE_List->setColumnWidth(0, 70);
     DBGE_List->setColumnWidth(2, 110);
+    // The footer stays under the grid however far the rows scroll, its columns under the grid's.
+    DBGE_ListFooter = new QTableView(this);
+    DBGE_ListFooter->setObjectName(QStringLiteral("DBGE_ListFooter"));
+    DBGE_ListFooter->setModel(m_footerModel);
+    DBGE_ListFooter->setSelectionMode(QAbstractItemView::NoSelection);
+    DBGE_ListFooter->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGE_ListFooter->setFocusPolicy(Qt::NoFocus);
+    DBGE_ListFooter->horizontalHeader()->hide();
+    DBGE_ListFooter->verticalHeader()->hide();
+    DBGE_ListFooter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DBGE_ListFooter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rowHeight = DBGE_List->verticalHeader()->defaultSectionSize();
+    DBGE_ListFooter->verticalHeader()->setDefaultSectionSize(rowHeight);
+    DBGE_ListFooter->setFixedHeight(rowHeight + 2 * DBGE_ListFooter->frameWidth());
+    DBGE_ListFooter->setBackgroundRole(QPalette::Button);
+    DBGE_ListFooter->viewport()->setBackgroundRole(QPalette::Button);
+    auto followWidths = [this] {
+        for (int c = 0; c < 3; ++c)
+            DBGE_ListFooter->setColumnWidth(c, DBGE_List->columnWidth(c));
+    };
+    connect(DBGE_List->horizontalHeader(), &QHeaderView::sectionResized, this, followWidths);
+    // A stretched column takes its width when the grid is laid out, without telling.
+    connect(DBGE_List->horizontalHeader(), &QHeaderView::geometriesChanged, this,
+            [followWidths] { QTimer::singleShot(0, followWidths); });
+    connect(DBGE_List->horizontalScrollBar(), &QScrollBar::valueChanged, DBGE_ListFooter->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    followWidths();
 
     btnClose = new QPushButton(QStringLiteral("关闭(&X)"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -170,7 +192,11 @@ TFStateCustomType::TFStateCustomType(QWidget* parent) : QDialog(parent)
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(criteria);
-    outer->addWidget(DBGE_List, 1);
+    auto* grid = new QVBoxLayout;
+    grid->setSpacing(0);
+    grid->addWidget(DBGE_List, 1);
+    grid->addWidget(DBGE_ListFooter);
+    outer->addLayout(grid, 1);
     outer->addLayout(buttons);
 }
 
@@ -203,6 +229,7 @@ void TFStateCustomType::btnStatClick()
         return;
     }
     m_model->setRows(*rows, CustomerStatistics::title(criterion()));
+    m_footerModel->setRows(*rows, CustomerStatistics::title(criterion()));
     if (!rows->isEmpty())
         DBGE_List->setCurrentIndex(m_model->index(0, 0));
 }

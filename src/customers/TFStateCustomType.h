@@ -19,6 +19,7 @@ public:
     CustomerStatistics::By criterion() const;
     const QVector<StatisticsRow>& result() const;
     QTableView* grid() const { return DBGE_List; }
+    QTableView* footer() const { return DBGE_ListFooter; }
 
 public slots:
     void btnStatClick();
@@ -33,5 +34,7 @@ private:
     QPushButton* btnStat;
     QPushButton* btnClose;
     QTableView* DBGE_List;
+    QTableView* DBGE_ListFooter;
     StatisticsModel* m_model;
+    StatisticsModel* m_footerModel;
 };

@@ -35,14 +35,16 @@ private:
 };
 
 namespace {
-// What the grid shows, row by row: 序号|value|数量, the footer last.
-QStringList shownRows(QTableView* grid)
+// What the grid shows, row by row: 序号|value|数量, then its footer.
+QStringList shownRows(TFStateCustomType* window)
 {
     QStringList rows;
-    QAbstractItemModel* m = grid->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        rows << m->index(r, 0).data().toString() + "|" + m->index(r, 1).data().toString() + "|"
-                    + m->index(r, 2).data().toString();
+    for (QTableView* view : {window->grid(), window->footer()}) {
+        QAbstractItemModel* m = view->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            rows << m->index(r, 0).data().toString() + "|" + m->index(r, 1).data().toString() + "|"
+                        + m->index(r, 2).data().toString();
+    }
     return rows;
 }
 } // namespace
@@ -113,14 +115,14 @@ void TestStateCustomType::count()
     TFStateCustomType window;
     window.show();
     // Nothing is counted before the user asks.
-    QCOMPARE(shownRows(window.grid()), QStringList{"|总计|0"});
+    QCOMPARE(shownRows(&window), QStringList{"|总计|0"});
     window.findChild<OptionalDateEdit*>("DE_Begin")->setDateOrEmpty(begin);
     window.findChild<OptionalDateEdit*>("DE_End")->setDateOrEmpty(end);
     if (radio == "rbCustomType")
         window.findChild<QPushButton*>("btnStat")->click();
     else
         window.findChild<QRadioButton*>(radio)->click();   // a click counts at once
-    QCOMPARE(shownRows(window.grid()), rows);
+    QCOMPARE(shownRows(&window), rows);
     QCOMPARE(window.grid()->model()->headerData(1, Qt::Horizontal).toString(), title);
     QCOMPARE(window.grid()->model()->headerData(0, Qt::Horizontal).toString(), QString("序号"));
     QCOMPARE(window.grid()->model()->headerData(2, Qt::Horizontal).toString(), QString("数量"));
@@ -134,7 +136,7 @@ void TestStateCustomType::openedCounted()
     QString caption;
     whenModal<TFStateCustomType>([&](TFStateCustomType* window) {
         caption = window->windowTitle();
-        rows = shownRows(window->grid());
+        rows = shownRows(window);
         window->close();
     });
     QVERIFY(CommandRegistry::run("TFStateCustomType", nullptr, {{"caption", "客户类型统计"}}));
