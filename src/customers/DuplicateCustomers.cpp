@@ -64,36 +64,19 @@ QString DuplicateCustomers::remove(const QVector<qint64>& customIds, const std::
     }
     if (going.isEmpty())
         return {};
-    SqlTransaction tx(m_db);
-    if (!tx.isOpen())
-        return dbMessage(m_db);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("delete from S_CustomInfo where CustomId = ?"));
-    for (qint64 id : going) {
-        q.addBindValue(id);
-        if (!q.exec())
-            return dbMessage(q.lastError());
-    }
-    if (!tx.commit())
-        return dbMessage(m_db);
-    *deleted = going;
-    return {};
+    QVector<QVariantList> rows;
+    for (qint64 id : going)
+        rows.push_back({id});
+    const QString error = SqlTransaction::runEach(m_db, QStringLiteral("delete from S_CustomInfo where CustomId = ?"), rows);
+    if (error.isEmpty())
+        *deleted = going;
+    return error;
 }
 
 QString DuplicateCustomers::moveAll(const QVector<qint64>& customIds, qint64 nodeId)
 {
-    SqlTransaction tx(m_db);
-    if (!tx.isOpen())
-        return dbMessage(m_db);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("update S_CustomInfo set nodeId = ? where CustomId = ?"));
-    for (qint64 id : customIds) {
-        q.addBindValue(nodeId);
-        q.addBindValue(id);
-        if (!q.exec())
-            return dbMessage(q.lastError());
-    }
-    if (!tx.commit())
-        return dbMessage(m_db);
-    return {};
+    QVector<QVariantList> rows;
+    for (qint64 id : customIds)
+        rows.push_back({nodeId, id});
+    return SqlTransaction::runEach(m_db, QStringLiteral("update S_CustomInfo set nodeId = ? where CustomId = ?"), rows);
 }

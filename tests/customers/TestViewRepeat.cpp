@@ -48,6 +48,7 @@ private slots:
     void deleteCurrentRow();
     void customerWithSales();
     void moveEveryListed();
+    void moveIsOneTransaction();
     void openInEditor();
     void rights_data();
     void rights();
@@ -231,6 +232,27 @@ void TestViewRepeat::moveEveryListed()
     QCOMPARE(scalar("select count(*) from S_CustomInfo where nodeId = 1").toInt(), 5);
     m_view->close();
     QCOMPARE(m_view->result(), 1);
+}
+
+void TestViewRepeat::moveIsOneTransaction()
+{
+    // The database refuses the last customer of the move: none of them moves.
+    QVERIFY(exec("create trigger refuse_move before update of nodeId on S_CustomInfo when new.CustomId = 8 "
+                 "begin select raise(abort, 'refused'); end"));
+    open();
+    m_view->findChild<QRadioButton*>("rbOnlyName")->click();
+    whenModal<TFSaveAsNode>([](TFSaveAsNode* picker) {
+        picker->treeView()->setCurrentItem(picker->treeView()->itemOf(2));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        picker->BB_moveClick();
+    });
+    m_view->findChild<QPushButton*>("BB_move")->click();
+    const QStringList texts = m_messages->texts();
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts[1].startsWith("无法保存。\n\r\n\r") && texts[1].contains("refused"), qPrintable(texts[1]));
+    QCOMPARE(scalar("select count(*) from S_CustomInfo where nodeId = 2").toInt(), 0);
+    m_view->close();
+    QCOMPARE(m_view->result(), 2);
 }
 
 void TestViewRepeat::openInEditor()
