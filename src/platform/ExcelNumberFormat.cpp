@@ -118,7 +118,9 @@ std::optional<QDateTime> ExcelNumberFormat::dateTimeOf(double serial, bool date1
     }
     if (date.year() > 9999)
         return std::nullopt;
-    return QDateTime(date, QTime(0, 0).addSecs(inDay));
+    // UTC: a wall-clock time that needs no time zone (a local one would take a lock for every
+    // cell, and move the hour that summer time skips).
+    return QDateTime(date, QTime(0, 0).addSecs(inDay), Qt::UTC);
 }
 
 QString ExcelNumberFormat::dateTimeText(const QDateTime& at) const
@@ -144,13 +146,20 @@ QString ExcelNumberFormat::text(double value, Kind kind) const
 
 QString ExcelNumberFormat::isoDateText(const QString& iso) const
 {
-    QDateTime at = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!at.isValid())
-        at = QDateTime(QDate::fromString(iso, Qt::ISODate), QTime(0, 0));
-    if (!at.isValid()) {
-        const QTime t = QTime::fromString(iso, Qt::ISODateWithMs);
-        return t.isValid() ? t.toString(m_timeFormat) : iso;
+    const qsizetype t = iso.indexOf(QLatin1Char('T'));
+    const QDate date = QDate::fromString(t < 0 ? iso : iso.left(t), Qt::ISODate);
+    QTime time(0, 0);
+    if (t >= 0) {
+        QString clock = iso.mid(t + 1);
+        if (clock.endsWith(QLatin1Char('Z')))
+            clock.chop(1);
+        time = QTime::fromString(clock, Qt::ISODateWithMs);
     }
-    at.setTime(QTime(0, 0).addSecs(QTime(0, 0).secsTo(at.time())));   // whole seconds
-    return dateTimeText(at);
+    if (!date.isValid()) {
+        const QTime only = QTime::fromString(iso, Qt::ISODateWithMs);
+        return only.isValid() ? only.toString(m_timeFormat) : iso;
+    }
+    if (!time.isValid())
+        return iso;
+    return dateTimeText(QDateTime(date, QTime(0, 0).addSecs(QTime(0, 0).secsTo(time)), Qt::UTC));   // whole seconds
 }
