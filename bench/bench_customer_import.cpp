@@ -3,12 +3,17 @@
 // mode on the same file, side by side (the goal: at least ten times faster), with the reader's
 // peak memory; then the whole import of those rows into an empty database with both duplicate
 // rules on (mode 3).
+#include "customers/CustomerImport.h"
+#include "data/TDM_ADOConn.h"
+#include "platform/LocaleFormats.h"
 #include "platform/SpreadsheetReader.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "support/BenchProgramFolder.h"
 #include "support/LazyFixture.h"
+#include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -184,4 +189,62 @@ const bool g_openpyxlRegistered = [] {
         ->UseManualTime();
     return true;
 }();
+
+// The whole import with both duplicate rules on (mode 3): the file read, the sheet loaded and
+// mapped by its titles, every value checked, the repeats in the file looked for, and the 100 000
+// customers written in one transaction, each after its two look-ups, into a database that starts
+// empty.
+void BM_ImportMode3_100kCustomers(benchmark::State& state)
+{
+    Fixture* f = fixture();
+    if (!f) {
+        state.SkipWithError("no workbook");
+        return;
+    }
+    int imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        if (!makeBenchProgramFolder(folder, {})) {
+            state.SkipWithError("no program folder");
+            return;
+        }
+        auto dm = std::make_unique<TDM_ADOConn>(folder.path() + QLatin1Char('/'));
+        if (!dm->DataModuleCreate()) {
+            state.SkipWithError("no database");
+            return;
+        }
+        QSqlQuery(dm->ADOConn()).exec(QStringLiteral("insert into S_ClassType (ClassId, nodeName) values (1, '导入')"));
+        state.ResumeTiming();
+
+        Spreadsheet book;
+        QString error;
+        ImportSheet sheet;
+        if (!SpreadsheetReader::read(f->xlsx, &book, &error) || sheet.load(book.sheets.at(0), &error) != ImportSheet::Load::Loaded) {
+            state.SkipWithError("not loaded");
+            return;
+        }
+        QVector<ImportField> fields = ImportMapping::fields(dm->ADOConn());
+        ImportMapping::mapByTitles(&fields, sheet.titles());
+        const QVector<ImportField> used = ImportMapping::used(fields);
+        const CustomerImport import(dm->ADOConn(), ImportRules(LocaleFormats::shortDateFormat(), LocaleFormats::timeFormat()));
+        int empty = 0;
+        if (!import.validate(&sheet, used, &empty).isEmpty()) {
+            state.SkipWithError("values refused");
+            return;
+        }
+        sheet.remove(CustomerImport::repeatedMobiles(sheet, sheet.column(QStringLiteral("手机号码"))));
+        const CustomerImport::Result result = import.run(sheet, used, 1, CustomerImport::Both, [](int, int) { return true; });
+        if (!result.error.isEmpty()) {
+            state.SkipWithError(qPrintable(result.error));
+            return;
+        }
+        imported = result.imported;
+        state.PauseTiming();
+        dm.reset();
+        state.ResumeTiming();
+    }
+    state.counters["customers"] = imported;
+}
+BENCHMARK(BM_ImportMode3_100kCustomers)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 } // namespace

@@ -320,6 +320,15 @@ bool TFNewImport::LoadSheet(int index)
         break;
     }
     m_model->sheetChanged();
+    // At least 72 pixels, wider where the title or the first records need it, so that a mobile
+    // number is not cut; a long text keeps to 240 and shows whole in its tip.
+    const QFontMetrics metrics(DBGE_list->font());
+    for (int c = 0; c < m_sheet.columnCount(); ++c) {
+        int width = metrics.horizontalAdvance(m_sheet.titles().at(c));
+        for (int r = 0; r < std::min(50, m_sheet.recordCount()); ++r)
+            width = std::max(width, metrics.horizontalAdvance(m_model->index(r, c).data().toString()));
+        DBGE_list->setColumnWidth(c, std::clamp(width + 16, 72, 240));
+    }
     updateCount();
     ImportMapping::mapByTitles(&m_fields, m_sheet.titles());
     showMapping();
