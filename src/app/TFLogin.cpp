@@ -194,6 +194,14 @@ void TFLogin::fillRemembered()
         finishFill();
         return;
     }
+    // The unlock log-in asks for the password: filled in, one Enter would lift the lock. It shows
+    // who is remembered, and keeps the remembered password as it is unless the box is changed.
+    if (m_role == Role::Unlock) {
+        selectUser(userId);
+        cbAutoLog->setChecked(true);
+        finishFill();
+        return;
+    }
     // The key store answers later; until then the dialog takes no input. A store that never
     // answers counts as one without the password.
     m_filling = true;
