@@ -50,6 +50,7 @@ TFAutoBackup::TFAutoBackup(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnOK);
     buttons->addWidget(btnClose);
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(18, 16, 18, 12);
     outer->addWidget(rbNotAuto);
     outer->addWidget(rbAutoHD);
     outer->addLayout(when);
@@ -57,6 +58,7 @@ TFAutoBackup::TFAutoBackup(QWidget* parent) : QDialog(parent)
     outer->addLayout(buttons);
 
     connect(rbAutoHD, &QRadioButton::toggled, this, &TFAutoBackup::updateLists);
+    setMinimumWidth(380);
     connect(btnOK, &QPushButton::clicked, this, &TFAutoBackup::btnOKClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 

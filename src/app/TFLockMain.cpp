@@ -41,11 +41,13 @@ TFLockMain::TFLockMain(bool idleAvailable, QWidget* parent) : QDialog(parent), m
     buttons->addWidget(btnOK);
     buttons->addWidget(btnClose);
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(18, 16, 18, 12);
     outer->addLayout(lockRow);
     outer->addWidget(rbNotLock);
     outer->addSpacing(10);
     outer->addLayout(buttons);
 
+    setMinimumWidth(360);
     connect(btnOK, &QPushButton::clicked, this, &TFLockMain::btnOKClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
