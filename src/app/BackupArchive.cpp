@@ -10,7 +10,8 @@
 #include <zip.h>
 
 namespace {
-constexpr zip_uint32_t kDeflateLevel = 6;   // as Info-ZIP's zip: the usual balance of size and time
+constexpr zip_uint32_t kSmallLevel = 6;   // as Info-ZIP's zip: the usual balance of size and time
+constexpr zip_uint32_t kFastLevel = 1;    // four to five times faster, about a third larger
 
 QString zipErrorText(int code)
 {
@@ -54,6 +55,12 @@ struct Archive {
     }
 };
 
+zip_t* openForReading(const QString& archive)
+{
+    int code = 0;
+    return zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+}
+
 struct Checked {
     QString relative;
     bool folder = false;
@@ -61,6 +68,8 @@ struct Checked {
 
 BackupArchive::Result checkedEntries(zip_t* za, QVector<Checked>* entries)
 {
+    if (!za)
+        return BackupArchive::Result::Unreadable;
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count <= 0)
         return BackupArchive::Result::Empty;
@@ -77,8 +86,9 @@ BackupArchive::Result checkedEntries(zip_t* za, QVector<Checked>* entries)
 } // namespace
 
 bool BackupArchive::write(const QString& archive, const QVector<Entry>& entries, QString* error,
-                          const Progress& progress)
+                          const Progress& progress, Packing packing)
 {
+    const zip_uint32_t level = packing == Packing::Fast ? kFastLevel : kSmallLevel;
     QFile::remove(archive);
     int code = 0;
     Archive a;
@@ -100,7 +110,7 @@ bool BackupArchive::write(const QString& archive, const QVector<Entry>& entries,
             *error = e.name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(a.za));
             return false;
         }
-        zip_set_file_compression(a.za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel);
+        zip_set_file_compression(a.za, zip_uint64_t(index), ZIP_CM_DEFLATE, level);
     }
     if (progress)
         zip_register_progress_callback_with_state(a.za, 0.01, progressCallback, nullptr,
@@ -132,13 +142,9 @@ QVector<BackupArchive::Entry> BackupArchive::folderEntries(const QString& folder
 
 BackupArchive::Result BackupArchive::list(const QString& archive, QStringList* names)
 {
-    int code = 0;
     Archive a;
-    a.za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
-    if (!a.za)
-        return Result::Unreadable;
     QVector<Checked> entries;
-    const Result r = checkedEntries(a.za, &entries);
+    const Result r = checkedEntries(a.za = openForReading(archive), &entries);
     if (r != Result::Ok)
         return r;
     for (const Checked& c : entries)
@@ -148,13 +154,9 @@ BackupArchive::Result BackupArchive::list(const QString& archive, QStringList* n
 
 BackupArchive::Result BackupArchive::extract(const QString& archive, const QString& folder, const Progress& progress)
 {
-    int code = 0;
     Archive a;
-    a.za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
-    if (!a.za)
-        return Result::Unreadable;
     QVector<Checked> entries;
-    const Result checked = checkedEntries(a.za, &entries);
+    const Result checked = checkedEntries(a.za = openForReading(archive), &entries);
     if (checked != Result::Ok)
         return checked;
 

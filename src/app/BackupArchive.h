@@ -15,11 +15,14 @@ public:
         QString file;   // the file that goes in under that name
     };
     using Progress = std::function<void(double fraction)>;
+    // Small: deflate at Info-ZIP's default level, for archives that are kept and carried away.
+    // Fast: the lowest level, for the safety copy the user waits for before a restore.
+    enum class Packing { Small, Fast };
 
     // Writes the entries into a new archive file (replaced when it exists; the caller gives a
     // temporary name and renames the finished archive). False with the reason in error.
     static bool write(const QString& archive, const QVector<Entry>& entries, QString* error,
-                      const Progress& progress = {});
+                      const Progress& progress = {}, Packing packing = Packing::Small);
     // Every regular file under folder and its subfolders, named prefix + its relative path.
     static QVector<Entry> folderEntries(const QString& folder, const QString& prefix);
 

@@ -4,6 +4,7 @@
 #include "app/DurableFile.h"
 #include "app/TFMainFrm.h"
 #include "app/TFSelectBack.h"
+#include "app/WaitCursor.h"
 #include "common/CommandRegistry.h"
 #include "common/ReminderHold.h"
 #include "common/ShellWindow.h"
@@ -47,20 +48,6 @@ struct Busy {
     ~Busy() { --g_busy; }
 };
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 // The progress of a long step, shown over the window that started it.
 class Progress {
@@ -95,28 +82,39 @@ private:
     QPointer<QProgressDialog> m_dialog;
 };
 
-// A consistent copy of the live database, made by SQLite on a connection of its own (read-only,
-// so nothing of the live file changes), whatever the main connection is doing.
+// Runs work on a connection of its own to file (read-only: nothing of the file changes), closed
+// and removed after.
+template <class Work>
+bool onOwnConnection(const QString& file, const QString& options, Work&& work)
+{
+    const QString name = QStringLiteral("backup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY") + (options.isEmpty() ? QString() : QChar(';') + options));
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = work(q);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// A consistent copy of the live database, made by SQLite whatever the main connection is doing.
 bool copyDatabase(const QString& live, const QString& copy)
 {
     if (!QFileInfo(live).isFile())
         return false;
     QFile::remove(copy);
-    const QString name = QStringLiteral("backup-copy-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(live);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.prepare(QStringLiteral("VACUUM INTO ?"));
-            q.addBindValue(copy);
-            ok = ok && q.exec();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const bool ok = onOwnConnection(live, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"), [&](QSqlQuery& q) {
+        if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
+            return false;
+        q.addBindValue(copy);
+        return q.exec();
+    });
     if (!ok)
         QFile::remove(copy);
     return ok;
@@ -125,22 +123,11 @@ bool copyDatabase(const QString& live, const QString& copy)
 // A candidate for a restore: this program's database, and whole.
 bool isSoundDatabase(const QString& file)
 {
-    const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("SELECT count(*) FROM s_DBInfo")) && q.next();
-            ok = ok && q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next()
-                && q.value(0).toString() == QLatin1String("ok");
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    return onOwnConnection(file, QString(), [](QSqlQuery& q) {
+        return q.exec(QStringLiteral("SELECT count(*) FROM s_DBInfo")) && q.next()
+            && q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next()
+            && q.value(0).toString() == QLatin1String("ok");
+    });
 }
 
 bool isUnder(const QString& path, const QString& folder)
@@ -170,7 +157,7 @@ QVector<BackupArchive::Entry> DatabaseBackup::dataEntries() const
 }
 
 bool DatabaseBackup::ZipBackup(const QString& archive, const QVector<BackupArchive::Entry>& data,
-                               const QString& workFolder)
+                               const QString& workFolder, BackupArchive::Packing packing)
 {
     Busy busy;
     const QString live = appFile(kDatabase);
@@ -192,7 +179,7 @@ bool DatabaseBackup::ZipBackup(const QString& archive, const QVector<BackupArchi
     entries += data;
     const QString part = DurableFile::partName(archive);
     QString error;
-    const bool written = BackupArchive::write(part, entries, &error, progress.callback());
+    const bool written = BackupArchive::write(part, entries, &error, progress.callback(), packing);
     QFile::remove(copy);
     if (!written || !DurableFile::sync(part)) {
         QFile::remove(part);
@@ -258,7 +245,7 @@ bool DatabaseBackup::BackupBeforeRestore(const QStringList& dataNames)
             data.append({QStringLiteral("Data/") + QDir(dataFolder).relativeFilePath(live), live});
     }
     const QString archive = QDir(folder).filePath(BackupSettings::safetyCopyName(Clock::now()));
-    if (!ZipBackup(archive, data, folder)) {
+    if (!ZipBackup(archive, data, folder, BackupArchive::Packing::Fast)) {
         MessageBox::error(m_parent, QStringLiteral("code:009"));
         return false;
     }

@@ -31,7 +31,8 @@ public:
     // The zip routine: the live database as "DezerAVE.mdb" (copied in workFolder first, the copy
     // removed after) and the data entries into archive, written under a ".part" name and renamed.
     // Any error: false.
-    bool ZipBackup(const QString& archive, const QVector<BackupArchive::Entry>& data, const QString& workFolder);
+    bool ZipBackup(const QString& archive, const QVector<BackupArchive::Entry>& data, const QString& workFolder,
+                   BackupArchive::Packing packing = BackupArchive::Packing::Small);
     // Every file of the program's Data folder as "Data/..." entries.
     QVector<BackupArchive::Entry> dataEntries() const;
     // The safety copy in BackLast: the database and those files of Data that the archive's entries

@@ -126,7 +126,7 @@ bool IdleLock::ending() const
 
 void IdleLock::unlock()
 {
-    if (!m_main->locked() || m_unlocking || isUserInterfaceLocked())
+    if (!m_main->locked() || m_unlocking || isLogInShowing())
         return;
     m_unlocking = true;
     bool loggedIn = false;

@@ -3,6 +3,7 @@
 #include "data/DbMessage.h"
 
 #include "app/PasswordHash.h"
+#include "app/WaitCursor.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/AutoStart.h"
 #include "platform/IniFile.h"
@@ -35,20 +36,6 @@ const QString kStartCrm = QStringLiteral("STARTCRM");
 const QString kMochel = QStringLiteral("MOCHEL");
 constexpr int kKeyStoreWaitMs = 8000;
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 } // namespace
 
 TFLogin::TFLogin(Role role, bool installSwitch, QWidget* parent)

@@ -906,7 +906,7 @@ void TFMainFrm::showMainForm()
 
 void TFMainFrm::CoolTrayIcon1Click()
 {
-    if (isUserInterfaceLocked())
+    if (isLogInShowing())
         return;
     // Locked, the windows come back only after a log-in: nothing of the data shows before it.
     if (m_locked) {

@@ -82,10 +82,10 @@ inline QMap<QString, QByteArray> readZip(const QString& path)
     return entries;
 }
 
-// The customer names of a database file, in key order; empty when it does not open as one.
-inline QStringList customersOf(const QString& file)
+// Runs read on a read-only connection of its own to file.
+template <class Read>
+void readDatabaseFile(const QString& file, Read&& read)
 {
-    QStringList names;
     const QString c = QStringLiteral("test-read-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c);
@@ -93,31 +93,31 @@ inline QStringList customersOf(const QString& file)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery q(db);
-            if (q.exec(QStringLiteral("select CustomName from S_CustomInfo order by CustomId")))
-                while (q.next())
-                    names << q.value(0).toString();
+            read(q);
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(c);
+}
+
+// The customer names of a database file, in key order; empty when it does not open as one.
+inline QStringList customersOf(const QString& file)
+{
+    QStringList names;
+    readDatabaseFile(file, [&](QSqlQuery& q) {
+        if (q.exec(QStringLiteral("select CustomName from S_CustomInfo order by CustomId")))
+            while (q.next())
+                names << q.value(0).toString();
+    });
     return names;
 }
 
 inline bool integrityOk(const QString& file)
 {
     bool ok = false;
-    const QString c = QStringLiteral("test-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next() && q.value(0).toString() == "ok";
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(c);
+    readDatabaseFile(file, [&](QSqlQuery& q) {
+        ok = q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next() && q.value(0).toString() == "ok";
+    });
     return ok;
 }
 
@@ -173,26 +173,3 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 
 } // namespace backuptest
 
-#include <QApplication>
-#include <QTimer>
-#include <functional>
-
-namespace backuptest {
-// Acts on the first visible window of class T once it shows (a modal dialog runs its own loop).
-template <class T>
-void whenShown(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<T*>(w); window && window->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(window);
-                return;
-            }
-    });
-    timer->start();
-}
-} // namespace backuptest

@@ -27,6 +27,7 @@
 using namespace backuptest;
 using testsupport::MessageRecorder;
 using testsupport::ProgramFolder;
+using testsupport::whenShown;
 
 namespace {
 const QStringList kCareCommands = {"backup", "restore", "TFLockSetup", "lockNow", "unlock"};
@@ -82,10 +83,13 @@ void TestBackup::initTestCase()
     m_oldHome = qgetenv("HOME");
     qputenv("HOME", m_home.path().toUtf8());
     AppCommands::registerCare();
+    // As in the program: the main window ending after a restore does not quit the test's loop.
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 void TestBackup::cleanupTestCase()
 {
+    QApplication::setQuitOnLastWindowClosed(true);
     for (const QString& name : kCareCommands)
         CommandRegistry::remove(name);
     qputenv("HOME", m_oldHome);

@@ -31,12 +31,14 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace backuptest;
 using testsupport::MessageRecorder;
 using testsupport::ProgramFolder;
 using testsupport::trigger;
+using testsupport::whenShown;
 
 namespace {
 const QStringList kCareCommands = {"backup", "restore", "TFLockSetup", "lockNow", "unlock"};
@@ -53,28 +55,10 @@ bool trayShows(TFMainFrm* main, const char* picture)
         == QIcon(myImage1::LoadPngResource(QLatin1String(picture))).pixmap(16).toImage();
 }
 
-// Runs act once cond holds, polling while modal dialogs run their own loops.
-void once(std::function<bool()> cond, std::function<void()> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, cond, act] {
-        if (!cond())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start();
-}
-
-TFLogin* visibleLogin()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* l = qobject_cast<TFLogin*>(w); l && l->isVisible())
-            return l;
-    return nullptr;
-}
+// The pollers of a test go with its scope.
+QObject* g_scope = nullptr;
+void once(std::function<bool()> cond, std::function<void()> act) { testsupport::whenTrue(cond, act, g_scope); }
+TFLogin* visibleLogin() { return testsupport::visibleWindow<TFLogin>(); }
 } // namespace
 
 class TestIdleLock : public QObject {
@@ -96,16 +80,31 @@ private:
     TFMainFrm* m_main = nullptr;
 };
 
-void TestIdleLock::initTestCase() { AppCommands::registerCare(); }
+void TestIdleLock::initTestCase()
+{
+    AppCommands::registerCare();
+    // As in the program, hiding the last window ends nothing. A quit that an earlier test left
+    // (its last window closed) would end every dialog's loop at once: one run of the main loop
+    // clears it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
 
 void TestIdleLock::cleanupTestCase()
 {
+    QApplication::setQuitOnLastWindowClosed(true);
     for (const QString& name : kCareCommands)
         CommandRegistry::remove(name);
 }
 
 void TestIdleLock::init()
 {
+    // Windows other tests left behind would pass for ours.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog*>(w))
+            delete w;
+    g_scope = new QObject;
     m_messages = std::make_unique<MessageRecorder>();
     m_folder = std::make_unique<ProgramFolder>();
     QVERIFY(m_folder->openDataModule());
@@ -116,6 +115,8 @@ void TestIdleLock::init()
 
 void TestIdleLock::cleanup()
 {
+    delete g_scope;
+    g_scope = nullptr;
     delete m_main;
     m_main = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -156,8 +157,8 @@ void TestIdleLock::lockHidesEverythingUntilSomeoneLogsIn()
     } seen;
     QTimer::singleShot(0, this, [&] {
         field->insert("没保存的字");
-        once([] { return visibleLogin() != nullptr; }, [&] {
-            TFLogin* first = visibleLogin();
+        once([&] { return m_main->locked() && visibleLogin(); }, [&] {
+            QPointer<TFLogin> first = visibleLogin();
             seen.mainVisible = m_main->isVisible();
             seen.editorVisible = editor.isVisible();
             seen.otherVisible = other.isVisible();
@@ -170,7 +171,7 @@ void TestIdleLock::lockHidesEverythingUntilSomeoneLogsIn()
             // The tray icon while the log-in is up does nothing.
             m_main->CoolTrayIcon1Click();
             seen.trayShowedMain = m_main->isVisible();
-            once([] { return visibleLogin() != nullptr; }, [&] {
+            once([first] { return first.isNull() && visibleLogin(); }, [&] {
                 seen.cameBack = true;
                 TFLogin* second = visibleLogin();
                 auto* users = second->findChild<QComboBox*>("DBLCB_user");
@@ -220,7 +221,7 @@ void TestIdleLock::unlockAsksForTheRememberedPassword()
     QString password = "x";
     bool remembered = false;
     QString user;
-    once([] { return visibleLogin() != nullptr; }, [&] {
+    once([&] { return m_main->locked() && visibleLogin(); }, [&] {
         TFLogin* login = visibleLogin();
         password = login->findChild<QLineEdit*>("Epass")->text();
         remembered = login->findChild<QCheckBox*>("cbAutoLog")->isChecked();
@@ -291,7 +292,7 @@ void TestIdleLock::lockSettings()
     QCOMPARE(m_main->idleLock()->thresholdSeconds(), threshold);
     // Locking at once still works where the idle time cannot be read.
     bool lockedThen = false;
-    once([] { return visibleLogin() != nullptr; }, [&] {
+    once([&] { return m_main->locked() && visibleLogin(); }, [&] {
         lockedThen = m_main->locked();
         visibleLogin()->findChild<QPushButton*>("BB_OK")->click();
     });

@@ -32,27 +32,8 @@
 namespace {
 bool xdotool(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
 
-void once(std::function<bool()> cond, std::function<void()> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, cond, act] {
-        if (!cond())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start();
-}
-
-TFLogin* visibleLogin()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* l = qobject_cast<TFLogin*>(w); l && l->isVisible())
-            return l;
-    return nullptr;
-}
+void once(std::function<bool()> cond, std::function<void()> act) { testsupport::whenTrue(cond, act); }
+TFLogin* visibleLogin() { return testsupport::visibleWindow<TFLogin>(); }
 } // namespace
 
 class TestIdleLockX11 : public QObject {
@@ -102,11 +83,11 @@ void TestIdleLockX11::idleCheckLocks()
         struct Seen {
             bool mainVisible = true, itemsEnabled = true, cameBack = false, done = false;
         } seen;
-        once([] { return visibleLogin() != nullptr; }, [&] {
+        once([&] { return main.locked() && visibleLogin(); }, [&] {
             seen.mainVisible = main.isVisible();
             seen.itemsEnabled = main.findChild<QAction*>("N_LockMain")->isEnabled();
-            TFLogin* first = visibleLogin();
-            once([] { return visibleLogin() != nullptr; }, [&] {
+            QPointer<TFLogin> first = visibleLogin();
+            once([first] { return first.isNull() && visibleLogin(); }, [&] {
                 seen.cameBack = true;
                 TFLogin* second = visibleLogin();
                 auto* users = second->findChild<QComboBox*>("DBLCB_user");
