@@ -6,6 +6,7 @@
 #include "platform/LocaleFormats.h"
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -93,6 +94,11 @@ QString BackupSettings::backupFolder() const
 {
     const QString dir = backDir();
     return dir.isEmpty() ? TDM_ADOConn::getBACKDIR() : dir;
+}
+
+QString BackupSettings::cannotSaveText(const QString& name) const
+{
+    return QStringLiteral("无法保存。\n\r\n\r保存出错。\r\n\r\n") + QDir::toNativeSeparators(file(name));
 }
 
 QString BackupSettings::fileNamePart(const QString& text)

@@ -37,6 +37,8 @@ public:
     bool setBackDir(const QString& folder) const;
     // Where backups go: BackDir.ini, else the fixed default folder.
     QString backupFolder() const;
+    // The message for a settings file of these that could not be written.
+    QString cannotSaveText(const QString& name) const;
 
     // File names. A user name keeps only what a file name can hold on every desktop the archive
     // may travel to.

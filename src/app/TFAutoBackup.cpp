@@ -83,9 +83,9 @@ void TFAutoBackup::updateLists()
 
 void TFAutoBackup::btnOKClick()
 {
-    const QString appPath = DM_ADOConn->getApplicationPath();
-    if (!BackupSettings(appPath).writeAutoBackup(rbAutoHD->isChecked(), cbbDay->currentIndex(), cbbTime->currentIndex())) {
-        MessageBox::error(this, QStringLiteral("无法保存。\r\n\r\n") + QDir::toNativeSeparators(appPath + QStringLiteral("Autoback.ini")));
+    const BackupSettings settings(DM_ADOConn->getApplicationPath());
+    if (!settings.writeAutoBackup(rbAutoHD->isChecked(), cbbDay->currentIndex(), cbbTime->currentIndex())) {
+        MessageBox::error(this, settings.cannotSaveText(QStringLiteral("Autoback.ini")));
         return;
     }
     if (FMainFrm)

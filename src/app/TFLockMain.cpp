@@ -58,10 +58,10 @@ TFLockMain::TFLockMain(bool idleAvailable, QWidget* parent) : QDialog(parent), m
 
 void TFLockMain::btnOKClick()
 {
-    const QString appPath = DM_ADOConn->getApplicationPath();
+    const BackupSettings settings(DM_ADOConn->getApplicationPath());
     const bool lock = rbLock->isChecked();
-    if (!BackupSettings(appPath).writeAutoLock(lock, lock ? SE_Lock->value() : -1)) {
-        MessageBox::error(this, QStringLiteral("无法保存。\r\n\r\n") + QDir::toNativeSeparators(appPath + QStringLiteral("AutoLock.ini")));
+    if (!settings.writeAutoLock(lock, lock ? SE_Lock->value() : -1)) {
+        MessageBox::error(this, settings.cannotSaveText(QStringLiteral("AutoLock.ini")));
         return;
     }
     // The choice is kept for a desktop that tells the idle time; this one cannot lock by itself.

@@ -74,9 +74,9 @@ void TFSelectBack::btnSetupClick()
     if (folder.isEmpty())
         return;
     Edit1->setText(QDir::toNativeSeparators(folder));
-    if (!BackupSettings(DM_ADOConn->getApplicationPath()).setBackDir(folder))
-        MessageBox::error(this, QStringLiteral("无法保存。\r\n\r\n")
-                                    + QDir::toNativeSeparators(DM_ADOConn->getApplicationPath() + QStringLiteral("BackDir.ini")));
+    const BackupSettings settings(DM_ADOConn->getApplicationPath());
+    if (!settings.setBackDir(folder))
+        MessageBox::error(this, settings.cannotSaveText(QStringLiteral("BackDir.ini")));
 }
 
 void TFSelectBack::btnOKClick()

@@ -297,6 +297,16 @@ void TestAutoBackup::settingsDialog()
         again.findChild<QPushButton*>("btnClose")->click();
     }
     QVERIFY(IniFile(m_folder->file("Autoback.ini")).readBool("IsAuto", "IsNeedAutoHD"));
+    // A settings file that cannot be written is said, and the dialog stays.
+    QVERIFY(QFile::remove(m_folder->file("Autoback.ini")));
+    QVERIFY(QDir().mkpath(m_folder->file("Autoback.ini")));
+    {
+        TFAutoBackup refused(main);
+        refused.show();
+        refused.findChild<QPushButton*>("btnOK")->click();
+        QVERIFY(refused.isVisible());
+    }
+    QCOMPARE(m_messages->texts(), QStringList({"无法保存。\n\r\n\r保存出错。\r\n\r\n" + m_folder->file("Autoback.ini")}));
     delete main;
 }
 
