@@ -62,6 +62,7 @@ public:
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setMinimumDuration(500);
         m_dialog->setAutoClose(false);
+        m_dialog->setMinimumWidth(320);
         m_dialog->setValue(0);
     }
     ~Progress() { delete m_dialog; }
