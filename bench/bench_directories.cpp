@@ -6,12 +6,13 @@
 #include "customers/TFManContact.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
+#include "support/BenchFolder.h"
+#include "support/LazyFixture.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -22,51 +23,17 @@ constexpr int kChildrenEach = 9;   // 30 + 270 = 300 directories
 constexpr int kCustomers = 100000;
 constexpr int kInMovedDirectory = 10000;
 
-// The template and the location database sit in the program folder of the build, beside the
-// folder of the benchmarks; MOCHEL_PROGRAM_DIR names another.
-QString programDir()
-{
-    const QString env = qEnvironmentVariable("MOCHEL_PROGRAM_DIR");
-    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : env;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDM_ADOConn> dm;
+struct Fixture : BenchFolder {
     qint64 moved = 0;                // holds kInMovedDirectory customers
     qint64 targets[2] = {0, 0};      // two top-level directories it moves between
 
     bool make()
     {
-        const QString from = programDir();
-        if (!QFile::copy(from + "/DezerAVE.emp", dir.filePath("DezerAVE.mdb"))
-            || !QFile::copy(from + "/nowhere.bd", dir.filePath("nowhere.bd"))) {
-            std::fprintf(stderr, "no template database in %s\n", qPrintable(from));
-            return false;
-        }
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-            QFile::setPermissions(dir.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
-        dm = std::make_unique<TDM_ADOConn>(dir.path());
-        if (!dm->DataModuleCreate())
+        if (!open())
             return false;
         QSqlDatabase db = dm->ADOConn();
         db.transaction();
-        QSqlQuery dirs(db);
-        dirs.prepare("insert into S_ClassType (nodeName, prentId) values (?, ?)");
-        QVector<qint64> all;
-        for (int t = 0; t < kTopLevel; ++t) {
-            dirs.addBindValue(QStringLiteral("区域%1").arg(t, 2, 10, QChar('0')));
-            dirs.addBindValue(QVariant(QMetaType(QMetaType::LongLong)));
-            dirs.exec();
-            const qint64 top = dirs.lastInsertId().toLongLong();
-            all << top;
-            for (int c = 0; c < kChildrenEach; ++c) {
-                dirs.addBindValue(QStringLiteral("客户组%1-%2").arg(t).arg(c));
-                dirs.addBindValue(top);
-                dirs.exec();
-                all << dirs.lastInsertId().toLongLong();
-            }
-        }
+        const QVector<qint64> all = addDirectories(kTopLevel, kChildrenEach);
         moved = all[1];   // the first child of the first region
         targets[0] = all[kChildrenEach + 1];        // the second region
         targets[1] = all[2 * (kChildrenEach + 1)];  // the third region
@@ -86,18 +53,7 @@ struct Fixture {
     }
 };
 
-Fixture* fixture()
-{
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        if (!made->make()) {
-            delete made;
-            return static_cast<Fixture*>(nullptr);
-        }
-        return made;
-    }();
-    return f;
-}
+Fixture* fixture() { return lazyFixture<Fixture>(); }
 
 void BM_OpenDirectoryTree(benchmark::State& state)
 {

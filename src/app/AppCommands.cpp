@@ -5,10 +5,13 @@
 #include "app/DatabaseBackup.h"
 #include "app/IdleLock.h"
 #include "app/TFChangePass.h"
+#include "app/TFCheckVer.h"
 #include "app/TFMainFrm.h"
 #include "app/TFManUserRight.h"
 #include "calendar/CalendarCommands.h"
 #include "customers/CustomerCommands.h"
+#include "phonelink/PhoneLinkCommands.h"
+#include "phonelink/TFSmsState.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -25,9 +28,15 @@ void AppCommands::registerAll()
         QPointer<TFChangePass> dialog = new TFChangePass(parent);
         dialog->exec();
     });
+    CommandRegistry::add(QStringLiteral("TFCheckVer"), [](QWidget* parent, const QVariantMap&) {
+        QPointer<TFCheckVer> dialog = new TFCheckVer(parent);
+        dialog->exec();
+        delete dialog;
+    });
     registerCare();
     CustomerCommands::registerAll();
     CalendarCommands::registerAll();
+    PhoneLinkCommands::registerAll();
 }
 
 void AppCommands::registerCare()
@@ -43,6 +52,11 @@ void AppCommands::registerCare()
             return;
         if (DatabaseBackup(parent).N_restoreDBClick() == DatabaseBackup::RestoreResult::Restored && FMainFrm)
             QTimer::singleShot(0, FMainFrm, [] { FMainFrm->endApplication(); });
+    });
+    // After a restore the outbox reads its rows from the database put in place.
+    CommandRegistry::add(QStringLiteral("refreshOutbox"), [](QWidget*, const QVariantMap&) {
+        if (FSmsState)
+            FSmsState->refreshGrid();
     });
     CommandRegistry::add(QStringLiteral("TFLockSetup"), [](QWidget*, const QVariantMap&) {
         if (FMainFrm)

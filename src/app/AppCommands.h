@@ -4,6 +4,7 @@
 class AppCommands {
 public:
     static void registerAll();
-    // Backup, restore and the idle lock: "backup", "restore", "TFLockSetup", "lockNow", "unlock".
+    // Backup, restore and the idle lock: "backup", "restore", "refreshOutbox", "TFLockSetup",
+    // "lockNow", "unlock".
     static void registerCare();
 };

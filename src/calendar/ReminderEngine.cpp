@@ -164,8 +164,8 @@ bool ReminderEngine::DoMyEvent(const QString& sFlag, const QString& sKeyId, cons
         return fail(m_store.lastError());
     if (!m_store.deleteReminders(sFlag, sKeyId))
         return fail(m_store.lastError());
+    PlannerEvent e;
     if (checkboxState) {
-        PlannerEvent e;
         e.RecordID = m_store.nextId(QStringLiteral("Events"));
         if (e.RecordID < 0)
             return fail(m_store.lastError());
@@ -202,7 +202,7 @@ bool ReminderEngine::DoMyEvent(const QString& sFlag, const QString& sKeyId, cons
     if (!unit.release())
         return fail(m_store.lastError());
     m_pending.clear();
-    reloadOrDefer();
+    replaceLoaded(sFlag, sKeyId, checkboxState ? &e : nullptr);
     return true;
 }
 
@@ -334,6 +334,87 @@ void ReminderEngine::reload()
             m_byDate[d] << i;
     }
     emit eventsReloaded();
+}
+
+void ReminderEngine::replaceLoaded(const QString& kind, const QString& key, const PlannerEvent* added)
+{
+    if (m_batchDepth > 0 || m_reloadDeferred) {
+        m_reloadDeferred = true;
+        return;
+    }
+    if (!m_loadedFrom.isValid())
+        return;
+    if (m_reloadFailed) {
+        reload();   // what is loaded is stale: read it all again
+        return;
+    }
+    // The same events the store removed: of kinds 4 and 5 alike for a special reminder.
+    const bool notice = kind == QLatin1String("4") || kind == QLatin1String("5");
+    for (int i = int(m_loaded.size()) - 1; i >= 0; --i) {
+        const PlannerEvent& e = m_loaded[i];
+        if (e.key() != key)
+            continue;
+        if (notice ? (e.kind() == QLatin1String("4") || e.kind() == QLatin1String("5")) : e.kind() == kind)
+            removeLoadedAt(i);
+    }
+    if (added && inLoadedRange(*added))
+        insertLoaded(*added);
+    emit eventsReloaded();
+}
+
+// The store's filter for the loaded range, applied to one event.
+bool ReminderEngine::inLoadedRange(const PlannerEvent& event) const
+{
+    if (event.ResourceID != m_resourceId)
+        return false;
+    const QDateTime from(m_loadedFrom, QTime(0, 0));
+    const QDateTime to(m_loadedTo, QTime(23, 59, 59));
+    return (event.StartTime >= from && event.EndTime <= to)
+        || (event.RepeatCode > 0 && event.RepeatRangeEnd >= from);
+}
+
+void ReminderEngine::removeLoadedAt(int index)
+{
+    const PlannerEvent& e = m_loaded[index];
+    for (const QDate& d : ReminderRules::occurrencesBetween(e, m_loadedFrom, m_loadedTo)) {
+        auto it = m_byDate.find(d);
+        if (it == m_byDate.end())
+            continue;
+        it->removeOne(index);
+        if (it->isEmpty())
+            m_byDate.erase(it);
+    }
+    m_byId.remove(e.RecordID);
+    m_loaded.removeAt(index);
+    for (int& i : m_byId)
+        if (i > index)
+            --i;
+    for (QVector<int>& day : m_byDate)
+        for (int& i : day)
+            if (i > index)
+                --i;
+}
+
+// In the order a reload gives (start, then id), so the views list the same events alike.
+void ReminderEngine::insertLoaded(const PlannerEvent& event)
+{
+    const auto before = [](const PlannerEvent& a, const PlannerEvent& b) {
+        return a.StartTime != b.StartTime ? a.StartTime < b.StartTime : a.RecordID < b.RecordID;
+    };
+    const int index = int(std::lower_bound(m_loaded.begin(), m_loaded.end(), event, before) - m_loaded.begin());
+    m_loaded.insert(index, event);
+    for (int& i : m_byId)
+        if (i >= index)
+            ++i;
+    for (QVector<int>& day : m_byDate)
+        for (int& i : day)
+            if (i >= index)
+                ++i;
+    m_byId.insert(event.RecordID, index);
+    for (const QDate& d : ReminderRules::occurrencesBetween(event, m_loadedFrom, m_loadedTo)) {
+        QVector<int>& day = m_byDate[d];
+        day.insert(std::lower_bound(day.begin(), day.end(), index), index);
+    }
 }
 
 QVector<const PlannerEvent*> ReminderEngine::eventsOn(const QDate& date) const

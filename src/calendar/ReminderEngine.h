@@ -101,6 +101,12 @@ private:
     enum Read : unsigned { Resource = 1, Alarm = 2, Events = 4, Pending = 8 };
     void scheduleNextTick();
     void reloadOrDefer();
+    // One reminder replaced: the loaded events lose the removed ones and gain the added one, so
+    // a single change does not read every event again.
+    void replaceLoaded(const QString& kind, const QString& key, const PlannerEvent* added);
+    bool inLoadedRange(const PlannerEvent& event) const;
+    void removeLoadedAt(int index);
+    void insertLoaded(const PlannerEvent& event);
     bool fail(const QString& text);
     bool lookUpResource();
     void readFailed(Read read, const QString& text);

@@ -1,9 +1,44 @@
 #include "customers/CustomerCommands.h"
 
 #include "common/CommandRegistry.h"
+#include "customers/TFEditPerson.h"
 #include "customers/TFManContact.h"
+#include "customers/TFSearchPerson.h"
 
+#include <QDate>
 #include <QPointer>
+
+namespace {
+// The query window in the role its opener asks for:
+//   role "incoming": the customers matching an incoming call ("lookup": the number looked up,
+//                    "number": the number as it rang, "kind": the call kind, "autoLoad": "是"
+//                    when the recording panel is to be docked); no owner;
+//   role "book":     the address book of the send-one-SMS form (the opener);
+//   kind "customers" with "first" and "last": the customers registered on those days;
+//   otherwise the window's own role, owned by the opener.
+void runSearchPerson(QWidget* parent, const QVariantMap& args)
+{
+    const QString role = args.value(QStringLiteral("role")).toString();
+    const bool incoming = role == QLatin1String("incoming");
+    QPointer<TFSearchPerson> window = new TFSearchPerson(incoming ? nullptr : parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setBookFlag(role == QLatin1String("book"));
+    window->setPrintCover(false);
+    window->setGroupEmailFlag(false);
+    if (incoming) {
+        window->prepareIncomingCall(args.value(QStringLiteral("lookup")).toString(),
+                                    args.value(QStringLiteral("number")).toString(),
+                                    args.value(QStringLiteral("kind")).toString(),
+                                    args.value(QStringLiteral("autoLoad")).toString());
+    } else if (args.value(QStringLiteral("kind")).toString() == QLatin1String("customers")) {
+        const QDate first = args.value(QStringLiteral("first")).toDate();
+        const QDate last = args.value(QStringLiteral("last")).toDate();
+        if (first.isValid() && last.isValid())
+            window->openPrepared(CustomerCondition::registeredIn(first, last));
+    }
+    window->exec();
+}
+} // namespace
 
 void CustomerCommands::registerAll()
 {
@@ -13,4 +48,29 @@ void CustomerCommands::registerAll()
         QPointer<TFManContact> dialog = new TFManContact(parent);
         dialog->exec();
     });
+    // The customer editor, modal. Arguments: "caption"; "role" "new" with the optional "nodeId"
+    // and "nodeName" of the directory, or "customId" of the customer to open; "pgcOther", the
+    // lower page to show.
+    CommandRegistry::add(QStringLiteral("TFEditPerson"), [](QWidget* parent, const QVariantMap& args) {
+        QPointer<TFEditPerson> editor = new TFEditPerson(parent);
+        const QString caption = args.value(QStringLiteral("caption")).toString();
+        if (!caption.isEmpty())
+            editor->setWindowTitle(caption);
+        bool opened = true;
+        if (args.value(QStringLiteral("role")).toString() == QLatin1String("new")) {
+            std::optional<qint64> node;
+            if (args.contains(QStringLiteral("nodeId")))
+                node = args.value(QStringLiteral("nodeId")).toLongLong();
+            editor->newCustomer(node, args.value(QStringLiteral("nodeName")).toString());
+        } else {
+            opened = editor->EditState(args.value(QStringLiteral("customId")).toString());
+        }
+        if (opened) {
+            if (args.contains(QStringLiteral("pgcOther")))
+                editor->setLowerPage(args.value(QStringLiteral("pgcOther")).toInt());
+            editor->exec();
+        }
+        delete editor.data();
+    });
+    CommandRegistry::add(QStringLiteral("TFSearchPerson"), runSearchPerson);
 }

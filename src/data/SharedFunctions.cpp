@@ -43,13 +43,19 @@ QString GetNoType(const QString& preStr)
     return {};
 }
 
-QString GetCarrierOfNumber(const QString& number)
+QString CarrierPrefix(const QString& number)
 {
     QString prefix = number.left(3);
     if (prefix == QLatin1String("+86"))
         prefix = number.mid(3, 3);
     if (prefix == QLatin1String("861"))
         prefix = number.mid(2, 3);
+    return prefix;
+}
+
+QString GetCarrierOfNumber(const QString& number)
+{
+    const QString prefix = CarrierPrefix(number);
     static const QString mobile = QStringLiteral("134 135 136 137 138 139 150 151 152 157 158 159 187 188");
     static const QString unicom = QStringLiteral("130 131 132 155 156 185 186");
     static const QString telecom = QStringLiteral("133 153 180 189");

@@ -49,6 +49,7 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, const QString& tex
         return firstButton(buttons, defaultButton);
     }
     QMessageBox box(icon, caption, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);   // texts from files and servers are shown, never interpreted
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     // The captions of the buttons as the program's users know them.

@@ -30,7 +30,7 @@ using testsupport::ProgramFolder;
 using testsupport::whenShown;
 
 namespace {
-const QStringList kCareCommands = {"backup", "restore", "TFLockSetup", "lockNow", "unlock"};
+const QStringList kCareCommands = {"backup", "restore", "refreshOutbox", "TFLockSetup", "lockNow", "unlock"};
 const QString kDone = QStringLiteral("恢复数据库完成。请重新运行软件。");
 const QString kAsk = QStringLiteral("恢复数据操作将覆盖目前的数据库，确定吗？");
 

@@ -41,7 +41,7 @@ using testsupport::trigger;
 using testsupport::whenShown;
 
 namespace {
-const QStringList kCareCommands = {"backup", "restore", "TFLockSetup", "lockNow", "unlock"};
+const QStringList kCareCommands = {"backup", "restore", "refreshOutbox", "TFLockSetup", "lockNow", "unlock"};
 
 bool exec(const QString& sql)
 {

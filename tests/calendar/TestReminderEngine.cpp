@@ -101,6 +101,7 @@ private slots:
     void pendingDropsGoneEvents();
     void viewsLoadTheirRange();
     void batchReloadsOnce();
+    void replacementMatchesReload();
 
 private:
     void tick();
@@ -678,6 +679,47 @@ void TestReminderEngine::batchReloadsOnce()
     }
     QCOMPARE(reloads.count(), 2);
     QCOMPARE(m_engine->eventsOn(QDate(2024, 5, 20)).size(), 5);
+}
+
+// DoMyEvent changes the loaded events in place; what the views then see must be what reading
+// every event again would give.
+void TestReminderEngine::replacementMatchesReload()
+{
+    insertEvent(101, "2024-05-20 09:00:00", "2024-05-20 10:00:00");
+    insertEvent(102, "2020-05-13 09:00:00", "2020-05-13 10:00:00", 2, "2030-12-30 00:00:00");
+    m_engine->reload();
+    const auto day = [](int d) { return QDateTime(QDate(2024, 5, d), QTime(0, 1)); };
+    QVERIFY(m_engine->DoMyEvent("2", "7", "生日", "", "", day(20), day(20).addSecs(1740), true, 0));
+    QVERIFY(m_engine->DoMyEvent("2", "8", "生日", "", "", day(15), day(15).addSecs(1740), true, 0));
+    QVERIFY(m_engine->DoMyEvent("2", "7", "生日", "", "", day(22), day(22).addSecs(1740), true, 3));   // moved
+    QVERIFY(m_engine->DoMyEvent("4", "9", "提醒", "", "", at("2024-05-15 09:00:00"), at("2024-05-15 09:30:00"), true, 0));
+    QVERIFY(m_engine->DoMyEvent("5", "9", "提醒", "", "", day(15), day(15).addSecs(1740), true, 0));   // once -> yearly
+    QVERIFY(m_engine->DoMyEvent("1", "3", "联系", "", "", at("2024-08-15 09:00:00"), at("2024-08-15 09:30:00"), true, 0));
+    QVERIFY(m_engine->DoMyEvent("2", "8", "生日", "", "", QDateTime(), QDateTime(), false, 0));   // switched off
+
+    const auto ids = [](const QVector<const PlannerEvent*>& events) {
+        QList<int> out;
+        for (const PlannerEvent* e : events)
+            out << e->RecordID;
+        return out;
+    };
+    QList<int> loaded;
+    for (const PlannerEvent& e : m_engine->loadedEvents())
+        loaded << e.RecordID;
+    QHash<QDate, QList<int>> shown;
+    for (QDate d = QDate(2024, 4, 9); d <= QDate(2024, 6, 10); d = d.addDays(1))
+        shown.insert(d, ids(m_engine->eventsOn(d)));
+
+    m_engine->reload();
+    QList<int> reloaded;
+    for (const PlannerEvent& e : m_engine->loadedEvents())
+        reloaded << e.RecordID;
+    QCOMPARE(loaded, reloaded);
+    QCOMPARE(loaded.size(), 4);   // the planner's two, birthday 7, notice 9; not the August follow-up
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        QCOMPARE(it.value(), ids(m_engine->eventsOn(it.key())));
+    QCOMPARE(shown.value(QDate(2024, 5, 15)).size(), 2);   // the weekly one and notice 9
+    QCOMPARE(shown.value(QDate(2024, 5, 22)).size(), 2);   // the weekly one and birthday 7
 }
 
 MOCHEL_TEST(TestReminderEngine);

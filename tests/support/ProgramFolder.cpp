@@ -27,6 +27,10 @@ ProgramFolder::ProgramFolder(int content)
         QFile::copy(shipped.filePath(name), file(name));
     for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files))
         QFile::setPermissions(file(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    if (content & Updater) {
+        QDir(m_dir.path()).mkdir(QStringLiteral("update"));
+        QFile::copy(QStringLiteral(MOCHEL_PROGRAM_DIR "/update/patchwell"), file(QStringLiteral("update/patchwell")));
+    }
 }
 
 ProgramFolder::~ProgramFolder() { closeDataModule(); }

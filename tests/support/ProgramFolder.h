@@ -13,7 +13,8 @@ namespace testsupport {
 
 class ProgramFolder {
 public:
-    enum Content { Template = 1, Database = 2, Nowhere = 4, Standard = Template | Nowhere };
+    // Updater: update/patchwell, as the installation has it.
+    enum Content { Template = 1, Database = 2, Nowhere = 4, Updater = 8, Standard = Template | Nowhere | Updater };
     explicit ProgramFolder(int content = Standard);
     ~ProgramFolder();
 

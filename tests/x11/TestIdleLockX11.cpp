@@ -109,7 +109,7 @@ void TestIdleLockX11::idleCheckLocks()
         QVERIFY(!main.findChild<QAction*>("N_backDB")->isVisible());
         lock->timer()->stop();
     }
-    for (const char* name : {"backup", "restore", "TFLockSetup", "lockNow", "unlock"})
+    for (const char* name : {"backup", "restore", "refreshOutbox", "TFLockSetup", "lockNow", "unlock"})
         CommandRegistry::remove(QLatin1String(name));
 }
 
