@@ -3,7 +3,7 @@
 #include "app/AutoBackupRule.h"
 #include "app/BackupSettings.h"
 #include "app/DatabaseBackup.h"
-#include "app/DurableFile.h"
+#include "platform/DurableFile.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"

@@ -1,5 +1,6 @@
 #include "app/BackupArchive.h"
 
+#include "platform/ArchivePath.h"
 #include "platform/TextCodec.h"
 
 #include <QDir>
@@ -216,23 +217,7 @@ BackupArchive::Result BackupArchive::extract(const QString& archive, const QStri
 
 bool BackupArchive::relativeName(const QString& raw, QString* relative)
 {
-    QString name = raw;
-    name.replace(QChar('\\'), QChar('/'));
-    if (name.startsWith(QChar('/')))
-        return false;
-    if (name.size() >= 2 && name[1] == QChar(':') && name[0].isLetter() && name[0].unicode() < 128)
-        return false;
-    QStringList parts;
-    for (const QString& part : name.split(QChar('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String(".."))
-            return false;
-        if (part != QLatin1String("."))
-            parts << part;
-    }
-    if (parts.isEmpty())
-        return false;
-    *relative = parts.join(QChar('/'));
-    return true;
+    return ArchivePath::normalise(raw, relative) == ArchivePath::Kind::Relative;
 }
 
 bool BackupArchive::isZipFile(const QString& sFileName)

@@ -1,7 +1,7 @@
 #include "app/DatabaseBackup.h"
 
 #include "app/BackupSettings.h"
-#include "app/DurableFile.h"
+#include "platform/DurableFile.h"
 #include "app/TFMainFrm.h"
 #include "app/TFSelectBack.h"
 #include "app/WaitCursor.h"
