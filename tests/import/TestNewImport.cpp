@@ -3,6 +3,7 @@
 // import writes.
 #include "WorkbookFiles.h"
 #include "common/CommandRegistry.h"
+#include "common/ShellWindow.h"
 #include "customers/CustomerCommands.h"
 #include "customers/CustomerFixture.h"
 #include "customers/TFComCell.h"
@@ -59,6 +60,25 @@ QString stored()
     }
     return rows.join(QLatin1Char(';'));
 }
+
+// The main window's counters, as the import asks for them.
+class CountingShell : public ShellWindow {
+public:
+    QWidget* shellWidget() override { return nullptr; }
+    QString getUserName() const override { return QStringLiteral("管理员"); }
+    bool getDefaultClass(int&, QString&) const override { return false; }
+    void setIsNeedSave(bool) override {}
+    bool locked() const override { return false; }
+    void setStatusText(const QString&) override {}
+    void setWaitSmsCount(int) override {}
+    void StatTotal() override { calls << QStringLiteral("StatTotal"); }
+    void statTodayTel() override {}
+    void statCustom() override { calls << QStringLiteral("statCustom"); }
+    void statHis() override {}
+    void StatAlreadySms() override {}
+    void DoIncOutCall() override {}
+    QStringList calls;
+};
 
 QString mappedTitle(TFNewImport* form, const QString& caption)
 {
@@ -320,6 +340,7 @@ private slots:
 
     void summary()
     {
+        CountingShell shell;
         auto f = form("姓名,手机号码,其他\r\n张三,13800138000,\r\n,,x\r\n李四,13900139000,\r\n");
         m_messages->texts();
         f->findChild<QPushButton*>(QStringLiteral("btnBeginImport"))->click();
@@ -333,6 +354,7 @@ private slots:
                                                   "\r\n\r\n删除的空记录1条。"));
         QCOMPARE(count(f.get()), QStringLiteral("共2条记录"));
         QCOMPARE(::stored(), QStringLiteral("张三|13800138000|移动||||;李四|13900139000|移动||||"));
+        QCOMPARE(shell.calls, QStringList({QStringLiteral("statCustom"), QStringLiteral("StatTotal")}));
     }
 
     void guards()
