@@ -3,6 +3,7 @@
 #include "common/CommandRegistry.h"
 #include "customers/TFEditPerson.h"
 #include "customers/TFManContact.h"
+#include "customers/TFNewImport.h"
 #include "customers/TFSearchPerson.h"
 
 #include <QDate>
@@ -73,4 +74,16 @@ void CustomerCommands::registerAll()
         delete editor.data();
     });
     CommandRegistry::add(QStringLiteral("TFSearchPerson"), runSearchPerson);
+    // The customer import, modal and without owner, as the main window's 导入客户资料 opens it.
+    // Arguments: "nodeId" and "nodeName", a directory chosen beforehand (the customer manager
+    // passes its current one). The manager, in this subsystem, may also create TFNewImport
+    // itself and read exec()'s result (Accepted after an import) to reopen its list.
+    CommandRegistry::add(QStringLiteral("TFNewImport"), [](QWidget*, const QVariantMap& args) {
+        QPointer<TFNewImport> dialog = new TFNewImport(nullptr);
+        if (args.contains(QStringLiteral("nodeId")))
+            dialog->setTargetDirectory(args.value(QStringLiteral("nodeId")).toLongLong(),
+                                       args.value(QStringLiteral("nodeName")).toString());
+        dialog->exec();
+        delete dialog.data();
+    });
 }
