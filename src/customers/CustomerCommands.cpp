@@ -5,6 +5,7 @@
 #include "customers/CustomerColumns.h"
 #include "customers/TFEditPerson.h"
 #include "customers/TFManContact.h"
+#include "customers/TFNewImport.h"
 #include "customers/TFPrintExpress.h"
 #include "customers/TFSearchPerson.h"
 #include "customers/TFStateCustomType.h"
@@ -147,5 +148,17 @@ void CustomerCommands::registerAll()
         window->btnStatClick();
         window->exec();
         delete window.data();
+    });
+    // The customer import, modal and without owner, as the main window's 导入客户资料 opens it.
+    // Arguments: "nodeId" and "nodeName", a directory chosen beforehand (the customer manager
+    // passes its current one). The manager, in this subsystem, may also create TFNewImport
+    // itself and read exec()'s result (Accepted after an import) to reopen its list.
+    CommandRegistry::add(QStringLiteral("TFNewImport"), [](QWidget*, const QVariantMap& args) {
+        QPointer<TFNewImport> dialog = new TFNewImport(nullptr);
+        if (args.contains(QStringLiteral("nodeId")))
+            dialog->setTargetDirectory(args.value(QStringLiteral("nodeId")).toLongLong(),
+                                       args.value(QStringLiteral("nodeName")).toString());
+        dialog->exec();
+        delete dialog.data();
     });
 }
