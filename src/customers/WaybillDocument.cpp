@@ -1,5 +1,6 @@
 #include "customers/WaybillDocument.h"
 
+#include "platform/DurableFile.h"
 #include "platform/Gb2312Xml.h"
 
 #include <QFile>
@@ -9,9 +10,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <zip.h>
 
 namespace {
@@ -504,7 +502,7 @@ bool WaybillDocument::fill(const QList<QPair<QString, QString>>& values, QString
 
 bool WaybillDocument::write(const QString& path, QString* error) const
 {
-    const QString partPath = path + QStringLiteral(".part");
+    const QString partPath = DurableFile::partName(path);
     QFile::remove(partPath);
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(partPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -544,7 +542,8 @@ bool WaybillDocument::write(const QString& path, QString* error) const
         zip_discard(z);
         return fail(why);
     }
-    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    QString why;
+    if (!DurableFile::replace(partPath, path, &why))
+        return fail(why);
     return true;
 }

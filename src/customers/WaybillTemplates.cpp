@@ -1,5 +1,6 @@
 #include "customers/WaybillTemplates.h"
 
+#include "platform/DurableFile.h"
 #include "platform/FileFinder.h"
 #include "platform/Gb2312Xml.h"
 #include "platform/IniFile.h"
@@ -93,7 +94,7 @@ QString WaybillTemplates::outputPath(const QString& templateName, const QDateTim
     const QString stem = QFileInfo(templateName).completeBaseName() + QLatin1Char('_')
                          + at.toString(QStringLiteral("yyyyMMddHHmmss"));
     QString path = temp + QLatin1Char('/') + stem + QStringLiteral(".docx");
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".part")); ++n)
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(DurableFile::partName(path)); ++n)
         path = temp + QLatin1Char('/') + stem + QLatin1Char('_') + QString::number(n) + QStringLiteral(".docx");
     return path;
 }
