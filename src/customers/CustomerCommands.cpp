@@ -123,13 +123,19 @@ void CustomerCommands::registerAll()
         delete editor.data();
     });
     CommandRegistry::add(QStringLiteral("TFSearchPerson"), runSearchPerson);
-    // The waybill form for one recipient, modal, owned by the opener. Arguments: "name", "city"
-    // (the destination), "province", "town" (the city), "address", "company", "contactTel",
-    // "mobileNo"; "hideNumbers" masks the two numbers.
+    // The waybill form for one recipient, modal, owned by the opener. Arguments, in either of the
+    // spellings its openers use: "name"/"customName", "city"/"destination" (the destination),
+    // "province"/"customProvince", "town"/"customCity" (the city), "address"/"CompanyAddress",
+    // "company"/"CustomCompany", "contactTel"/"ContactTel", "mobileNo"; "hideNumbers" masks the
+    // two numbers (as they are for a user without 查看联系电话 anyway).
     CommandRegistry::add(QStringLiteral("TFPrintExpress"), [](QWidget* parent, const QVariantMap& args) {
+        const std::pair<const char*, const char*> keys[] = {
+            {"name", "customName"},       {"city", "destination"},       {"province", "customProvince"},
+            {"town", "customCity"},       {"address", "CompanyAddress"}, {"company", "CustomCompany"},
+            {"contactTel", "ContactTel"}, {"mobileNo", "mobileNo"}};
         QStringList recipient;
-        for (const char* key : {"name", "city", "province", "town", "address", "company", "contactTel", "mobileNo"})
-            recipient << args.value(QLatin1String(key)).toString();
+        for (const auto& [key, other] : keys)
+            recipient << args.value(QLatin1String(key), args.value(QLatin1String(other))).toString();
         runPrintExpress(parent, recipient, args.value(QStringLiteral("hideNumbers")).toBool());
     });
     CommandRegistry::add(QStringLiteral("TFSearchPerson.N_PrintExpress"), searchPrintExpress);

@@ -177,7 +177,7 @@ TFStateCustomType::TFStateCustomType(QWidget* parent) : QDialog(parent)
     connect(DBGE_List->horizontalHeader(), &QHeaderView::sectionResized, this, followWidths);
     // A stretched column takes its width when the grid is laid out, without telling.
     connect(DBGE_List->horizontalHeader(), &QHeaderView::geometriesChanged, this,
-            [followWidths] { QTimer::singleShot(0, followWidths); });
+            [this, followWidths] { QTimer::singleShot(0, this, followWidths); });
     connect(DBGE_List->horizontalScrollBar(), &QScrollBar::valueChanged, DBGE_ListFooter->horizontalScrollBar(),
             &QScrollBar::setValue);
     followWidths();

@@ -48,7 +48,9 @@ private slots:
     void printsWaybill();
     void nothingOpensIt();
     void editTemplate();
-    void recipientFromEditorCommand();
+    void recipientByCommand_data();
+    void recipientByCommand();
+    void refusedWithoutRight();
     void queryWindowCommand();
     void chooseAgainInQueryWindow();
 
@@ -383,24 +385,43 @@ void TestPrintExpress::editTemplate()
     QVERIFY(!QDir(m_folder->file("TEMP")).exists());
 }
 
-void TestPrintExpress::recipientFromEditorCommand()
+void TestPrintExpress::recipientByCommand_data()
 {
+    QTest::addColumn<QVariantMap>("args");
+    QTest::addColumn<bool>("masked");
+    // The customer editor's spelling, with its numbers masked for the user, and the query window's.
+    QTest::newRow("customer editor") << QVariantMap{{"caption", "打印快递单"}, {"name", "张三"}, {"city", "杭州"},
+                                                    {"province", "浙江"}, {"town", "杭州"}, {"address", "文三路1号"},
+                                                    {"company", "墨橙"}, {"contactTel", "0571-1234"},
+                                                    {"mobileNo", "13800000000"}, {"hideNumbers", true}}
+                                     << true;
+    QTest::newRow("query window") << QVariantMap{{"caption", "打印快递单"}, {"customName", "张三"}, {"destination", "杭州"},
+                                                 {"customProvince", "浙江"}, {"customCity", "杭州"},
+                                                 {"CompanyAddress", "文三路1号"}, {"CustomCompany", "墨橙"},
+                                                 {"ContactTel", "0571-1234"}, {"mobileNo", "13800000000"}}
+                                  << false;
+}
+
+void TestPrintExpress::recipientByCommand()
+{
+    QFETCH(QVariantMap, args);
+    QFETCH(bool, masked);
     QStringList shown;
     QLineEdit::EchoMode telephoneMode = QLineEdit::Normal;
     whenModal<TFPrintExpress>([&](TFPrintExpress* form) {
         for (const char* name : {"cxTE_sjr", "cxTE_mdd", "cxTE_sjsf", "cxTE_sjcs", "cxTE_sjdz", "cxTE_sjdwmc",
                                  "cxTE_sjrdh", "cxTE_sjrsj"})
             shown << form->findChild<QLineEdit*>(name)->text();
-        telephoneMode = form->findChild<QLineEdit*>("cxTE_sjrdh")->echoMode();
+        telephoneMode = form->findChild<QLineEdit*>("cxTE_sjrsj")->echoMode();
         form->close();
     });
-    QVERIFY(CommandRegistry::run("TFPrintExpress", nullptr,
-                                 {{"caption", "打印快递单"}, {"name", "张三"}, {"city", "杭州"}, {"province", "浙江"},
-                                  {"town", "杭州"}, {"address", "文三路1号"}, {"company", "墨橙"},
-                                  {"contactTel", "0571-1234"}, {"mobileNo", "13800000000"}, {"hideNumbers", true}}));
+    QVERIFY(CommandRegistry::run("TFPrintExpress", nullptr, args));
     QCOMPARE(shown, (QStringList{"张三", "杭州", "浙江", "杭州", "文三路1号", "墨橙", "0571-1234", "13800000000"}));
-    QCOMPARE(telephoneMode, QLineEdit::Password);
+    QCOMPARE(telephoneMode, masked ? QLineEdit::Password : QLineEdit::Normal);
+}
 
+void TestPrintExpress::refusedWithoutRight()
+{
     // Without the right to print customer data there is no waybill form (one that opened would
     // be closed by the guard and counted).
     QVERIFY(customertest::exec("update S_User set L3 = 1"));
