@@ -8,6 +8,7 @@
 #include "calendar/CalendarCommands.h"
 #include "customers/CustomerCommands.h"
 #include "phonelink/PhoneLinkCommands.h"
+#include "sms/SmsCommands.h"
 
 #include <QPointer>
 
@@ -31,4 +32,5 @@ void AppCommands::registerAll()
     CustomerCommands::registerAll();
     CalendarCommands::registerAll();
     PhoneLinkCommands::registerAll();
+    SmsCommands::registerAll();
 }
