@@ -100,6 +100,17 @@ QTableView* makeGrid(QWidget* parent, const QString& name, RecipientRows* rows)
     return grid;
 }
 
+// Each column wide enough for its title and a typical value, so that numbers and dates show whole.
+void sizeColumns(QTableView* grid, const QStringList& samples)
+{
+    const QFontMetrics fm = grid->fontMetrics();
+    const QFontMetrics header = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < samples.size() && c < grid->model()->columnCount(); ++c) {
+        const int title = header.horizontalAdvance(grid->model()->headerData(c, Qt::Horizontal).toString());
+        grid->setColumnWidth(c, std::max(title + 24, fm.horizontalAdvance(samples[c]) + 16));
+    }
+}
+
 // The rows of the grid's selection in grid order; the current row when nothing is selected.
 QVector<int> chosenRows(const QTableView* grid)
 {
@@ -215,6 +226,10 @@ void TFGroupSend::buildForm()
         DBGE_list->hideColumn(10);
         DBGE_wait->hideColumn(0);
     }
+    sizeColumns(DBGE_list, {"重要客户组", "欧阳明月", "男", "销售经理", "35", "老朋友", "13800000000", "2024-12-31",
+                            "杭州某某贸易有限公司", "联通", "0571-88888888", "普通客户", "99999.00", "2024-12-31",
+                            "2024-12-31", "9999"});
+    sizeColumns(DBGE_wait, {"13800000000", "重要客户组", "欧阳明月", "男", "销售经理", "老朋友", "99999.00", "联通"});
     connect(DBGE_list, &QTableView::doubleClicked, this, &TFGroupSend::B_addClick);
     connect(DBGE_wait, &QTableView::doubleClicked, this, &TFGroupSend::B_deleteClick);
     lblCount = new QLabel(this);
@@ -291,6 +306,7 @@ void TFGroupSend::buildForm()
     M_sms->setObjectName(QStringLiteral("M_sms"));
     M_sms->setContextMenuPolicy(Qt::CustomContextMenu);
     M_sms->setMinimumHeight(90);
+    M_sms->setMaximumHeight(130);
     connect(M_sms, &QPlainTextEdit::textChanged, this, &TFGroupSend::M_smsChange);
     ST_showNum = new QLabel(SmsSendRules::lengthCounter(QString()), this);
     ST_showNum->setObjectName(QStringLiteral("ST_showNum"));
