@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -181,6 +182,7 @@ void TFGroupSend::buildForm()
     SE_Hour->setRange(0, 9999);
     SE_Hour->setValue(24);
     SE_Hour->setMinimumWidth(70);
+    SE_Hour->installEventFilter(this);
     // Each step of the spin box would list the candidates again; the list follows once the user
     // pauses.
     connect(SE_Hour, &QSpinBox::valueChanged, this, [this] { m_hourPause.start(); });
@@ -491,6 +493,13 @@ bool TFGroupSend::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::FocusOut) {
             btnSearch->setDefault(false);
             BB_Save->setDefault(true);
+        }
+    } else if (watched == SE_Hour && event->type() == QEvent::KeyPress) {
+        // Enter after typing the hours lists the candidates; it does not confirm the send.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openCandidates();
+            return true;
         }
     } else if (event->type() == QEvent::Show && watched == DBLTV_cat->treeView()->parentWidget()) {
         fitDirectoryRows();

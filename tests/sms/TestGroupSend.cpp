@@ -133,6 +133,8 @@ private slots:
     void minuteBoundaries_data();
     void minuteBoundaries();
     void hoursWaitForAPause();
+    void enterInHoursDoesNotSend();
+    void phoneColumnsRight();
     void allUnsent();
     void directoryRows_data();
     void directoryRows();
@@ -342,6 +344,37 @@ void TestGroupSend::hoursWaitForAPause()
     // Still the list of 24 hours while the user is at the spin box.
     QCOMPARE(listed(), (QStringList{"13800000001", "13900000002", "13600000004"}));
     QTRY_COMPARE(listed(), (QStringList{"13800000001", "13900000002"}));
+}
+
+void TestGroupSend::enterInHoursDoesNotSend()
+{
+    QVERIFY(stageAsCaller("13700000009", "王小五"));
+    open();
+    find<QComboBox>("cxCB_head")->setCurrentIndex(1);
+    find<QPlainTextEdit>("M_sms")->setPlainText("?%?您好");
+    auto* hours = find<QSpinBox>("SE_Hour");
+    hours->setValue(26);
+    QTest::keyClick(hours, Qt::Key_Return);
+    QCOMPARE(listed(), (QStringList{"13800000001", "13900000002"}));
+    QCOMPARE(queued(), QList<QStringList>());
+    QVERIFY(m_messages->texts().isEmpty());
+}
+
+// 禁止查看联系电话 hides the numbers in these lists as in every list of customers.
+void TestGroupSend::phoneColumnsRight()
+{
+    QVERIFY(exec("UPDATE S_User SET L14 = 1 WHERE user_id = 1"));
+    m_folder->logIn();
+    open();
+    for (const auto& [name, title] : {std::pair{"DBGE_list", "手机号码"}, {"DBGE_list", "联系电话"}, {"DBGE_wait", "手机号码"}}) {
+        QTableView* view = grid(name);
+        int c = 0;
+        while (c < view->model()->columnCount()
+               && view->model()->headerData(c, Qt::Horizontal).toString() != QString::fromUtf8(title))
+            ++c;
+        QVERIFY2(view->isColumnHidden(c), title);
+    }
+    QVERIFY(!grid("DBGE_list")->isColumnHidden(1));
 }
 
 void TestGroupSend::allUnsent()
