@@ -13,9 +13,9 @@ TFBangShow::TFBangShow(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setStyleSheet(QStringLiteral("background: #ffffe1; color: #000080; border: 1px solid #808080; padding: 4px;"));
+    lblTitle->setStyleSheet(QStringLiteral("background: #ffffe1; color: #000080; border: 1px solid #808080; padding: 6px;"));
     QFont big = lblTitle->font();
-    big.setPointSize(big.pointSize() + 1);
+    big.setPointSize(12);
     lblTitle->setFont(big);
     lblTitle->installEventFilter(this);
     auto* box = new QHBoxLayout(this);
