@@ -2285,21 +2285,12 @@ void TFEditPerson::btnDeleteSameClick()
     }
 }
 
-void TFEditPerson::SB_SmsClick()
-{
-    const QString mobile = m_record->text(QStringLiteral("mobileNo"));
-    if (mobile.trimmed().isEmpty()) {
-        MessageBox::warning(this, QStringLiteral("没有手机号码。"));
-        return;
-    }
-    const LeaveTop away(this);
-    CommandRegistry::run(QStringLiteral("TFLogQry"), this,
-                         {{QStringLiteral("caption"), m_customName + QStringLiteral("已发短信列表")},
-                          {QStringLiteral("mobileNo"), mobile},
-                          {QStringLiteral("hideNumbers"), numbersHidden()}});
-}
+void TFEditPerson::SB_SmsClick() { openMessages(QStringLiteral("TFLogQry"), QStringLiteral("已发短信列表")); }
 
-void TFEditPerson::SB_RecieveClick()
+void TFEditPerson::SB_RecieveClick() { openMessages(QStringLiteral("TFRecieveSms"), QStringLiteral("已收短信列表")); }
+
+// The sent or received messages of the customer's mobile.
+void TFEditPerson::openMessages(const QString& form, const QString& list)
 {
     const QString mobile = m_record->text(QStringLiteral("mobileNo"));
     if (mobile.trimmed().isEmpty()) {
@@ -2307,8 +2298,8 @@ void TFEditPerson::SB_RecieveClick()
         return;
     }
     const LeaveTop away(this);
-    CommandRegistry::run(QStringLiteral("TFRecieveSms"), this,
-                         {{QStringLiteral("caption"), m_customName + QStringLiteral("已收短信列表")},
+    CommandRegistry::run(form, this,
+                         {{QStringLiteral("caption"), m_customName + list},
                           {QStringLiteral("mobileNo"), mobile},
                           {QStringLiteral("hideNumbers"), numbersHidden()}});
 }

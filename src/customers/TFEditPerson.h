@@ -218,6 +218,7 @@ private:
     void btnDeleteSameClick();
     void SB_SmsClick();
     void SB_RecieveClick();
+    void openMessages(const QString& form, const QString& list);
     void SB_TelHisClick();
     void SpeedButton1Click();
     // Opens a history form by name; true when it was there to open (its list is then reloaded).

@@ -73,7 +73,7 @@ void webSearch(const IncomingClass& c)
 void recordCall(TFEditPerson* form, const CallRecordRow::Values& call)
 {
     if (!recordingPanelWanted()) {
-        TFEditPerson::appendIncomingCallRow(call, form->isVisible() ? form : nullptr);
+        IncomingCall::AppendIncomingCallRow(call);
         return;
     }
     if (form->recordIncomingCall(call, true))
@@ -94,20 +94,9 @@ bool IncomingCall::isAreaCode(const QString& sTelCode)
     return CityTable::inFolder(DM_ADOConn->getApplicationPath()).isAreaCode(sTelCode);
 }
 
-void IncomingCall::AppendIncomingCallRow(const QString& customId, const QString& areaCode, const QString& landline,
-                                         const QString& mobile, const QString& number, const QString& direction)
+bool IncomingCall::AppendIncomingCallRow(const CallRecordRow::Values& call)
 {
-    CallRecordRow::Values call;
-    bool ok = false;
-    const qint64 id = customId.toLongLong(&ok);
-    call.customId = ok ? id : -1;
-    call.areaCode = areaCode;
-    call.landline = landline;
-    call.mobile = mobile;
-    call.number = number;
-    call.kind = direction;
-    call.start = Clock::now();
-    TFEditPerson::appendIncomingCallRow(call, nullptr);
+    return TFEditPerson::appendIncomingCallRow(call, nullptr);
 }
 
 void IncomingCall::ShowIncomingCall(const QString& received, const QString& kind)
@@ -130,7 +119,11 @@ void IncomingCall::ShowIncomingCall(const QString& received, const QString& kind
             return;
         }
         log(QStringLiteral("来电号码无法识别，不能弹屏：") + number);
-        AppendIncomingCallRow(QStringLiteral("-1"), {}, {}, {}, number, kind);
+        CallRecordRow::Values call;
+        call.number = number;
+        call.kind = kind;
+        call.start = Clock::now();
+        AppendIncomingCallRow(call);
         return;
     }
     restoreMainWindow();

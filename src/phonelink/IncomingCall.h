@@ -6,6 +6,8 @@
 // recording panel docks into the pop-up when the setting asks for it, and writes the row.
 // Main thread only. Every caller-id source reaches it through the command "ShowIncomingCall"
 // (arguments "number" and "kind").
+#include "telephony/CallRecordRow.h"
+
 #include <QString>
 
 class IncomingCall {
@@ -16,6 +18,7 @@ public:
     // True when city.xml in the program folder has an "Area" whose "区号" is sTelCode; the file is
     // read anew on each call.
     static bool isAreaCode(const QString& sTelCode);
-    static void AppendIncomingCallRow(const QString& customId, const QString& areaCode, const QString& landline,
-                                      const QString& mobile, const QString& number, const QString& direction);
+    // The call's row when no recording panel writes it (customer id, area code, landline,
+    // mobile, the number as received, the direction); today's calls are recounted.
+    static bool AppendIncomingCallRow(const CallRecordRow::Values& call);
 };

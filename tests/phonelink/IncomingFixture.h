@@ -2,6 +2,7 @@
 // The incoming-call tests' setting: a program folder with its data module, the schedule window,
 // the device links (their log), a stand-in main window, the commands of the customer forms and of
 // the incoming call, and a few customers whose numbers the callers ring from.
+#include "customers/CustomerFixture.h"
 #include "calendar/ReminderEngine.h"
 #include "calendar/TFMySch.h"
 #include "common/ShellWindow.h"
@@ -56,26 +57,8 @@ public:
     void DoIncOutCall() override {}
 };
 
-inline bool exec(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    const bool ok = q.exec();
-    if (!ok)
-        qWarning("%s", qPrintable(sql));
-    return ok;
-}
-
-inline QVariant scalar(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    return q.exec() && q.next() ? q.value(0) : QVariant();
-}
+using customertest::exec;
+using customertest::scalar;
 
 // The call log as "CustomId|number|kind|area code|landline|mobile", oldest first.
 inline QStringList callRows()
