@@ -34,6 +34,7 @@
 #include "data/PickList.h"
 #include "data/SharedFunctions.h"
 #include "data/TDM_ADOConn.h"
+#include "phonelink/DeviceTimings.h"
 #include "phonelink/WifiDirectDial.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
@@ -2346,13 +2347,15 @@ void TFEditPerson::directDial(bool mobile)
         return;
     }
     WifiDirectDial* link = WifiDirectDial::current();
-    if (link && !link->GetMobileHandOk()) {
+    if (!link->GetMobileHandOk()) {
         // The phones are greeted again and given a moment to answer.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        link->HandToMobile();
-        for (int i = 0; i < 8; ++i) {
-            QCoreApplication::processEvents();
-            QThread::msleep(100);
+        if (link->HandToMobile()) {
+            const int step = DeviceTimings::current().helloPoll;
+            for (int i = 0; i < 8; ++i) {
+                QCoreApplication::processEvents();
+                QThread::msleep(step);
+            }
         }
         QApplication::restoreOverrideCursor();
     }
@@ -2369,7 +2372,7 @@ void TFEditPerson::directDial(bool mobile)
         MessageBox::warning(this, QStringLiteral("号码中有不能拨打的字符，不能拨号：") + (numbersHidden() ? DirectDialRules::masked(dial) : dial));
         return;
     }
-    const QString phone = DirectDialRules::choosePhone(link ? link->onlinePhones() : QStringList(), settings.defaultMobile.trimmed());
+    const QString phone = DirectDialRules::choosePhone(link->onlinePhones(), settings.defaultMobile.trimmed());
     if (phone.isEmpty()) {
         MessageBox::warning(this, QStringLiteral("没有手机Wifi连接，不能拨号。"));
         return;

@@ -16,6 +16,7 @@
 #include "customers/TFBangShow.h"
 #include "customers/TFEditPerson.h"
 #include "phonelink/CallEvents.h"
+#include "phonelink/DeviceTimings.h"
 #include "phonelink/WifiDirectDial.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
@@ -96,7 +97,11 @@ public:
     QStringList dialled;
     bool answer = true;
     bool GetMobileHandOk() override { return handOk; }
-    void HandToMobile() override { ++hellos; }
+    bool HandToMobile() override
+    {
+        ++hellos;
+        return true;
+    }
     QStringList onlinePhones() override { return online; }
     bool DirectDialWifi(const QString& phone, const QString& dial) override
     {
@@ -131,6 +136,7 @@ private slots:
     void init()
     {
         Clock::setFixed(at("2025-03-05 09:07:03"));
+        DeviceTimings::setCurrent(DeviceTimings::scaled(0.05));
         m_messages = std::make_unique<MessageRecorder>();
         m_folder = std::make_unique<ProgramFolder>();
         QVERIFY(m_folder->openDataModule());
@@ -162,6 +168,7 @@ private slots:
         m_schedule.reset();
         m_folder.reset();
         m_messages.reset();
+        DeviceTimings::setCurrent(DeviceTimings());
         Clock::reset();
     }
 
@@ -571,7 +578,7 @@ void TestEditorPages::directDial_data()
     const QStringList one{"小米%1"}, two{"华为", "荣耀"};
     QTest::newRow("not a Wi-Fi phone") << "常规" << true << "lblTel" << "0519-88886666" << "" << "0519" << one << false
                                        << "" << "安卓Wifi连接才可以直接拨号。" << "";
-    QTest::newRow("no phone link") << "安卓(Wifi)" << false << "lblTel" << "0519-88886666" << "" << "0519" << one
+    QTest::newRow("no Wi-Fi link yet") << "安卓(Wifi)" << false << "lblTel" << "0519-88886666" << "" << "0519" << one
                                    << false << "" << "没有手机Wifi连接，不能拨号。" << "";
     QTest::newRow("no landline") << "安卓(Wifi)" << true << "lblTel" << " " << "" << "0519" << one << false << ""
                                  << "没有填写电话号码，不能拨号。" << "";
