@@ -2075,6 +2075,24 @@ bool TFEditPerson::openHistoryForm(const QString& form, const QString& caption, 
     return CommandRegistry::run(form, this, all);
 }
 
+bool TFEditPerson::addHistoryRow(const QString& form, const QString& caption, CustomerPages::History page)
+{
+    if (FCustomId < 0
+        || !openHistoryForm(form, caption, {{QStringLiteral("role"), QStringLiteral("new")}, {QStringLiteral("customId"), FCustomId}}))
+        return false;
+    reloadHistory(page);
+    return true;
+}
+
+void TFEditPerson::editHistoryRow(const QString& form, const QString& caption, CustomerPages::History page,
+                                  QTableView* grid, QPushButton* command)
+{
+    const qint64 id = currentHistoryId(grid);
+    if (id >= 0 && command->isEnabled()
+        && openHistoryForm(form, caption, {{QStringLiteral("role"), QStringLiteral("edit")}, {QStringLiteral("historyId"), id}}))
+        reloadHistory(page, id);
+}
+
 void TFEditPerson::BB_appendCommClick()
 {
     commitPending();
@@ -2086,12 +2104,8 @@ void TFEditPerson::BB_appendCommClick()
             return;
         }
     }
-    if (FCustomId < 0)
+    if (!addHistoryRow(QStringLiteral("TFEditHis"), QStringLiteral("添加客户跟踪记录"), CustomerPages::History::Trace))
         return;
-    if (!openHistoryForm(QStringLiteral("TFEditHis"), QStringLiteral("添加客户跟踪记录"),
-                         {{QStringLiteral("role"), QStringLiteral("new")}, {QStringLiteral("customId"), FCustomId}}))
-        return;
-    reloadHistory(CustomerPages::History::Trace);
     // The record may have new contact dates; it holds no change of the user's (it was saved above).
     if (!m_record->modified()) {
         const int page = pgcOther->currentIndex();
@@ -2102,12 +2116,8 @@ void TFEditPerson::BB_appendCommClick()
 
 void TFEditPerson::BB_editCommClick()
 {
-    const qint64 id = currentHistoryId(DBGE_Trace);
-    if (id < 0 || !BB_editComm->isEnabled())
-        return;
-    if (openHistoryForm(QStringLiteral("TFEditHis"), QStringLiteral("修改客户跟踪记录"),
-                        {{QStringLiteral("role"), QStringLiteral("edit")}, {QStringLiteral("historyId"), id}}))
-        reloadHistory(CustomerPages::History::Trace, id);
+    editHistoryRow(QStringLiteral("TFEditHis"), QStringLiteral("修改客户跟踪记录"), CustomerPages::History::Trace,
+                   DBGE_Trace, BB_editComm);
 }
 
 void TFEditPerson::BB_deleteCommClick()
@@ -2128,19 +2138,13 @@ void TFEditPerson::BB_deleteCommClick()
 
 void TFEditPerson::btnAppNoticeClick()
 {
-    if (FCustomId >= 0
-        && openHistoryForm(QStringLiteral("TFEditSNotice"), QStringLiteral("添加特别提醒"),
-                           {{QStringLiteral("role"), QStringLiteral("new")}, {QStringLiteral("customId"), FCustomId}}))
-        reloadHistory(CustomerPages::History::Notice);
+    addHistoryRow(QStringLiteral("TFEditSNotice"), QStringLiteral("添加特别提醒"), CustomerPages::History::Notice);
 }
 
 void TFEditPerson::btnEditNoticeClick()
 {
-    const qint64 id = currentHistoryId(DBGE_Notice);
-    if (id >= 0 && btnEditNotice->isEnabled()
-        && openHistoryForm(QStringLiteral("TFEditSNotice"), QStringLiteral("修改特别提醒"),
-                           {{QStringLiteral("role"), QStringLiteral("edit")}, {QStringLiteral("historyId"), id}}))
-        reloadHistory(CustomerPages::History::Notice, id);
+    editHistoryRow(QStringLiteral("TFEditSNotice"), QStringLiteral("修改特别提醒"), CustomerPages::History::Notice,
+                   DBGE_Notice, btnEditNotice);
 }
 
 void TFEditPerson::btnDeleteNoticeClick()
@@ -2158,19 +2162,13 @@ void TFEditPerson::btnDeleteNoticeClick()
 
 void TFEditPerson::btnAppRemarkClick()
 {
-    if (FCustomId >= 0
-        && openHistoryForm(QStringLiteral("TFEditSRemark"), QStringLiteral("添加备忘记事"),
-                           {{QStringLiteral("role"), QStringLiteral("new")}, {QStringLiteral("customId"), FCustomId}}))
-        reloadHistory(CustomerPages::History::Remark);
+    addHistoryRow(QStringLiteral("TFEditSRemark"), QStringLiteral("添加备忘记事"), CustomerPages::History::Remark);
 }
 
 void TFEditPerson::btnEditRemarkClick()
 {
-    const qint64 id = currentHistoryId(DBGE_Remark);
-    if (id >= 0 && btnEditRemark->isEnabled()
-        && openHistoryForm(QStringLiteral("TFEditSRemark"), QStringLiteral("修改备忘记事"),
-                           {{QStringLiteral("role"), QStringLiteral("edit")}, {QStringLiteral("historyId"), id}}))
-        reloadHistory(CustomerPages::History::Remark, id);
+    editHistoryRow(QStringLiteral("TFEditSRemark"), QStringLiteral("修改备忘记事"), CustomerPages::History::Remark,
+                   DBGE_Remark, btnEditRemark);
 }
 
 void TFEditPerson::btnDeleteRemarkClick()

@@ -223,6 +223,10 @@ private:
     void SpeedButton1Click();
     // Opens a history form by name; true when it was there to open (its list is then reloaded).
     bool openHistoryForm(const QString& form, const QString& caption, const QVariantMap& args);
+    // A new row of a page in its form (true when it was there to open), and the current row changed.
+    bool addHistoryRow(const QString& form, const QString& caption, CustomerPages::History page);
+    void editHistoryRow(const QString& form, const QString& caption, CustomerPages::History page, QTableView* grid,
+                        QPushButton* command);
 
     // Direct dial over Wi-Fi and the links.
     void directDial(bool mobile);
