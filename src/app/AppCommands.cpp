@@ -12,6 +12,7 @@
 #include "customers/CustomerCommands.h"
 #include "phonelink/PhoneLinkCommands.h"
 #include "phonelink/TFSmsState.h"
+#include "sms/SmsCommands.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -37,6 +38,7 @@ void AppCommands::registerAll()
     CustomerCommands::registerAll();
     CalendarCommands::registerAll();
     PhoneLinkCommands::registerAll();
+    SmsCommands::registerAll();
 }
 
 void AppCommands::registerCare()

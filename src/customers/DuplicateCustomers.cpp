@@ -1,9 +1,8 @@
 #include "customers/DuplicateCustomers.h"
 
-#include "data/DbMessage.h"
+#include "customers/CustomerRemoval.h"
 #include "data/SqlTransaction.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -42,32 +41,25 @@ QString DuplicateCustomers::selectText(Criterion criterion, const QString& selec
 
 DuplicateCustomers::DuplicateCustomers(QSqlDatabase db) : m_db(std::move(db)) {}
 
-QString DuplicateCustomers::remove(const QVector<qint64>& customIds, const std::function<void(qint64)>& refused,
-                                   QVector<qint64>* deleted)
+QString DuplicateCustomers::remove(const QVector<qint64>& customIds, ReminderEngine* engine,
+                                   const std::function<void(qint64)>& refused, QVector<qint64>* deleted)
 {
     deleted->clear();
+    CustomerRemoval removal(m_db, engine);
     QVector<qint64> going;
-    QSqlQuery sales(m_db);
-    sales.prepare(QStringLiteral("select count(*) from S_SaleMaster where CustomID = ?"));
     for (qint64 id : customIds) {
-        sales.addBindValue(id);
-        if (!sales.exec() || !sales.next())
-            return dbMessage(sales.lastError());
-        const bool hasSales = sales.value(0).toLongLong() > 0;
-        sales.finish();
-        if (hasSales) {
-            if (refused)
-                refused(id);
-        } else {
+        QString error;
+        const std::optional<bool> sales = removal.hasSales(id, &error);
+        if (!sales)
+            return error;
+        if (!*sales)
             going << id;
-        }
+        else if (refused)
+            refused(id);
     }
     if (going.isEmpty())
         return {};
-    QVector<QVariantList> rows;
-    for (qint64 id : going)
-        rows.push_back({id});
-    const QString error = SqlTransaction::runEach(m_db, QStringLiteral("delete from S_CustomInfo where CustomId = ?"), rows);
+    const QString error = removal.removeCustomers(going);
     if (error.isEmpty())
         *deleted = going;
     return error;

@@ -8,6 +8,8 @@
 #include <QVector>
 #include <functional>
 
+class ReminderEngine;
+
 class DuplicateCustomers {
 public:
     enum class Criterion { Mobile, NameAndTelephone, Name, Telephone, Email };
@@ -18,10 +20,11 @@ public:
 
     explicit DuplicateCustomers(QSqlDatabase db);
 
-    // Deletes the customers, one transaction for all of them; a customer with sales (a row in
-    // S_SaleMaster) is kept and told to refused, in the order given, before anything is deleted.
-    // Answers the error text (empty on success); deleted receives the ids that went.
-    QString remove(const QVector<qint64>& customIds, const std::function<void(qint64)>& refused,
+    // Deletes the customers with their reminders (through the schedule's engine), one
+    // transaction for all of them; a customer with sales (a row in S_SaleMaster) is kept and told
+    // to refused, in the order given, before anything is deleted. Answers the error text (empty
+    // on success); deleted receives the ids that went.
+    QString remove(const QVector<qint64>& customIds, ReminderEngine* engine, const std::function<void(qint64)>& refused,
                    QVector<qint64>* deleted);
     // Files every customer in the directory, one update per customer, in one transaction.
     QString moveAll(const QVector<qint64>& customIds, qint64 nodeId);

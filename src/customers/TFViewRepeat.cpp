@@ -1,5 +1,6 @@
 #include "customers/TFViewRepeat.h"
 
+#include "calendar/TFMySch.h"
 #include "common/Rights.h"
 #include "common/ShellWindow.h"
 #include "customers/CustomerRowsModel.h"
@@ -252,7 +253,7 @@ void TFViewRepeat::BB_deleteClick()
     const int nameColumn = m_list->columnOfField(QStringLiteral("CustomName"));
     QVector<qint64> deleted;
     const QString error = m_store.remove(
-        ids,
+        ids, FMySch ? FMySch->engine() : nullptr,
         [this, nameColumn](qint64 id) {
             MessageBox::warning(this, QStringLiteral("客户：") + m_list->stored(m_list->rowOfCustomer(id), nameColumn)
                                           + QStringLiteral(" 有销售记录，不能删除！"));

@@ -1,6 +1,8 @@
 // The duplicate list on a real program folder: which customers each criterion lists, deleting
 // with the sales check, moving every listed customer, opening one in the editor, the rights.
 #include "CustomerFixture.h"
+#include "calendar/ReminderEngine.h"
+#include "calendar/TFMySch.h"
 #include "common/CommandRegistry.h"
 #include "customers/CustomerCommands.h"
 #include "customers/CustomerRowsModel.h"
@@ -61,6 +63,7 @@ private:
 
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<TFMySch> m_schedule;
     QPointer<TFViewRepeat> m_view;
 };
 
@@ -104,12 +107,15 @@ void TestViewRepeat::init()
     m_folder = std::make_unique<ProgramFolder>();
     QVERIFY(m_folder->openDataModule());
     m_folder->logIn();
+    m_schedule = std::make_unique<TFMySch>();
+    m_schedule->engine()->alarmTimer()->stop();
     QVERIFY(addCustomers());
 }
 
 void TestViewRepeat::cleanup()
 {
     delete m_view;
+    m_schedule.reset();
     m_folder.reset();
     m_messages.reset();
 }
@@ -180,6 +186,10 @@ void TestViewRepeat::criteria()
 
 void TestViewRepeat::deleteCurrentRow()
 {
+    // Birthday reminders of two customers: the one of the deleted customer goes with it.
+    const QDateTime at(QDate(2025, 4, 1), QTime(9, 0));
+    for (const char* key : {"1", "2"})
+        QVERIFY(m_schedule->engine()->DoMyEvent("2", QLatin1String(key), "生日提醒", "", "", at, at.addSecs(1800), true, 0));
     open();
     QItemSelectionModel* selection = m_view->grid()->selectionModel();
     selection->clearSelection();
@@ -195,6 +205,7 @@ void TestViewRepeat::deleteCurrentRow()
     QCOMPARE(shown[1].caption, QString("警告"));
     QCOMPARE(shown[1].icon, QMessageBox::Question);
     QCOMPARE(scalar("select group_concat(CustomId) from S_CustomInfo").toString(), QString("1,3,4,5,6,7,8,9"));
+    QCOMPARE(scalar("select group_concat(UserField1) from Events where UserField0 = '2'").toString(), QString("1"));
     QCOMPARE(listed(), (QVector<qint64>{1, 7, 9}));
     QCOMPARE(m_view->findChild<QLabel*>("ST_num")->text(), QString("3"));
     m_view->close();
