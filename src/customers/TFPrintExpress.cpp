@@ -6,6 +6,7 @@
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 #include "platform/Shell.h"
 
 #include <QApplication>
@@ -20,9 +21,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 
 namespace {
 // The drop-down list of templates says when it closes, chosen or not.
@@ -279,8 +280,7 @@ void TFPrintExpress::bb_beginprepareClick()
     }
     QString out;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const WaitCursor wait;
         WaybillDocument document;
         const bool made = document.read(m_templates.path(name), &error) && document.fill(bookmarkValues(), &error);
         if (made) {
@@ -311,9 +311,16 @@ void TFPrintExpress::btnEditClick()
                                                  "在打开的该快递单模板中，移动需要调整的文本框的位置至满意为\n"
                                                  "止，保存退出后即可生效。"));
     const QString path = m_templates.path(name);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    Shell::openFile(path, [this, path](const QString&) { openFailed(path); }, this);
+    // A failure told at once comes without the hourglass; a later one finds it gone already.
+    const auto wait = std::make_shared<WaitCursor>();
+    Shell::openFile(
+        path,
+        [this, path, hourglass = std::weak_ptr<WaitCursor>(wait)](const QString&) {
+            if (const auto w = hourglass.lock())
+                w->restore();
+            openFailed(path);
+        },
+        this);
 }
 
 void TFPrintExpress::btnSelectCustomerClick()

@@ -3,6 +3,7 @@
 #include "calendar/OptionalDateEdit.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTableView>
@@ -219,8 +219,7 @@ void TFStateCustomType::btnStatClick()
     QString error;
     std::optional<QVector<StatisticsRow>> rows;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const WaitCursor wait;
         rows = CustomerStatistics::count(DM_ADOConn->ADOConn(), criterion(), DE_Begin->dateOrNull(), DE_End->dateOrNull(),
                                          &error);
     }

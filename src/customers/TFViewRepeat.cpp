@@ -8,6 +8,7 @@
 #include "customers/TFSaveAsNode.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -180,8 +180,7 @@ void TFViewRepeat::reload(qint64 stayOn)
     QString error;
     bool loaded = false;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const WaitCursor wait;
         loaded = m_list->load(DM_ADOConn->ADOConn(), DuplicateCustomers::selectText(criterion(), m_list->selectList()),
                               {}, &error);
         DBGE_list->horizontalHeader()->setSortIndicatorShown(false);
@@ -294,8 +293,7 @@ void TFViewRepeat::BB_moveClick()
     const QVector<qint64> ids = m_list->customIds();
     QString error;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const WaitCursor wait;
         error = m_store.moveAll(ids, m_moveNodeId);
     }
     if (!error.isEmpty()) {
