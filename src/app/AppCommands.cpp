@@ -7,6 +7,7 @@
 #include "app/TFManUserRight.h"
 #include "calendar/CalendarCommands.h"
 #include "customers/CustomerCommands.h"
+#include "telephony/TelephonyCommands.h"
 
 #include <QPointer>
 
@@ -29,4 +30,5 @@ void AppCommands::registerAll()
     });
     CustomerCommands::registerAll();
     CalendarCommands::registerAll();
+    TelephonyCommands::registerAll();
 }

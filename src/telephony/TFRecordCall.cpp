@@ -7,7 +7,6 @@
 #include "phonelink/DeviceLinks.h"
 #include "platform/Clock.h"
 #include "platform/FileFinder.h"
-#include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
 #include "platform/TextFile.h"
 #include "telephony/CallSummaryList.h"
@@ -36,10 +35,6 @@ QPointer<TFRecordCall> g_current;
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QStringList kAutoRecLines = {QStringLiteral("自动"), QStringLiteral("录音")};
 
-QString elapsedText(qint64 msecs)
-{
-    return LocaleFormats::formatTime(QTime(0, 0).addMSecs(std::max<qint64>(0, msecs)));
-}
 } // namespace
 
 TFRecordCall* TFRecordCall::FRecordCall() { return g_current.data(); }
@@ -226,7 +221,7 @@ void TFRecordCall::btnRecordClick()
     btnPlay->setEnabled(false);
     btnStop->setEnabled(true);
     m_startTime = now;
-    lblElsTime->setText(elapsedText(0));
+    lblElsTime->setText(CallRecorder::clockText(0));
     Timer1->start();
     ProgressBar2->setValue(0);
     ProgressBar2->show();
@@ -239,7 +234,7 @@ void TFRecordCall::btnRecordClick()
 void TFRecordCall::Timer1Timer()
 {
     ProgressBar2->setValue(int(std::lround(m_recorder.levels()[0])));
-    lblElsTime->setText(elapsedText(m_startTime.msecsTo(Clock::now())));
+    lblElsTime->setText(CallRecorder::clockText(m_startTime.msecsTo(Clock::now())));
 }
 
 void TFRecordCall::btnStopClick()
@@ -247,7 +242,7 @@ void TFRecordCall::btnStopClick()
     if (!m_recorder.isRecording())
         return;
     ProgressBar2->hide();
-    lblElsTime->setText(elapsedText(m_startTime.msecsTo(Clock::now())));
+    lblElsTime->setText(CallRecorder::clockText(m_startTime.msecsTo(Clock::now())));
     const CallRecorder::Result result = m_recorder.stop(!m_destroying);
     btnRecord->setEnabled(true);
     btnPlay->setEnabled(!m_recorder.currentFile().isEmpty());
