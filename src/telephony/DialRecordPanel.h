@@ -3,18 +3,14 @@
 // buttons, the clock and the level bar over a call recorder. A recording goes on the window's
 // current call row (file, start, duration, summary); its status lines come out as memo().
 #include "telephony/CallRecorder.h"
+#include "telephony/RecorderControls.h"
 
 #include <QDateTime>
 #include <QFrame>
 #include <functional>
 
 class CallRecordRow;
-class QComboBox;
-class QLabel;
-class QProgressBar;
 class QPushButton;
-class QTimer;
-class QToolButton;
 
 class DialRecordPanel : public QFrame {
     Q_OBJECT
@@ -56,22 +52,13 @@ signals:
     void rowError(const QString& text);
 
 private:
-    void Timer1Timer();
     void SB_SubjectClick();
     void cbbSubjectChange();
-    void setRecordingColour(bool recording);
     CallRecordRow* row() const;
 
 public:
-    QToolButton* SB_Subject;
-    QComboBox* cbbSubject;
-    QPushButton* btnRecord;
-    QLabel* lblElsTime;
-    QPushButton* btnStop;
-    QPushButton* btnPlay;
+    RecorderControls controls;
     QPushButton* btnDelete;
-    QProgressBar* ProgressBar2;
-    QTimer* Timer1;
 
 private:
     CallRecorder m_recorder;

@@ -199,8 +199,10 @@ void DialSession::handle(const Held& m)
 
 DialSession::Outcome DialSession::dialLandline(const QString& dialString, const std::function<bool()>& handsetLifted)
 {
-    if (m_holding)
+    if (commandRunning())
         return Outcome::Busy;
+    // What the last dial held back belongs to its call, which comes first.
+    replayHeld();
     const QString s = dialString.trimmed();
     if (!checkDialString(s))
         return Outcome::Refused;
@@ -293,8 +295,10 @@ void DialSession::landlineEnded()
 
 DialSession::Outcome DialSession::dialMobile(const QString& dialString, const MobileDevice& device)
 {
-    if (m_holding)
+    if (commandRunning())
         return Outcome::Busy;
+    // What the last dial held back belongs to its call, which comes first.
+    replayHeld();
     const QString s = dialString.trimmed();
     if (!checkDialString(s))
         return Outcome::Refused;

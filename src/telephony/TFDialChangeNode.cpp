@@ -35,6 +35,7 @@ TFDialChangeNode::TFDialChangeNode(QWidget* owner) : QDialog(owner)
     connect(BB_move, &QPushButton::clicked, this, &TFDialChangeNode::BB_moveClick);
     connect(BB_exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBTreeView1, &QTreeWidget::currentItemChanged, this, &TFDialChangeNode::showSelected);
+    connect(DBTreeView1, &QTreeWidget::itemSelectionChanged, this, &TFDialChangeNode::showSelected);
     connect(DBTreeView1, &QTreeWidget::itemDoubleClicked, this, &TFDialChangeNode::BB_moveClick);
 
     auto* chosen = new QHBoxLayout;

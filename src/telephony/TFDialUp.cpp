@@ -402,7 +402,7 @@ void TFDialUp::btnDialTelClick()
             pressRecord();
         break;
     case DialSession::Outcome::Failed:
-        PRecord->btnRecord->setEnabled(false);
+        PRecord->controls.btnRecord->setEnabled(false);
         addMemo(QStringLiteral("拨号指令错误。"));
         break;
     default:
@@ -421,7 +421,7 @@ void TFDialUp::btnDialTelClick()
 
 void TFDialUp::pressRecord()
 {
-    PRecord->btnRecord->setEnabled(true);
+    PRecord->controls.btnRecord->setEnabled(true);
     PRecord->btnRecordClick();
 }
 
@@ -485,7 +485,7 @@ void TFDialUp::btnDialMobileClick()
 {
     if (m_session->commandRunning())
         return;
-    PRecord->btnRecord->setEnabled(false);
+    PRecord->controls.btnRecord->setEnabled(false);
     DialSession::MobileDevice device;
     device.cdmaTerminal = m_settings->chkIsFwt->isChecked();
     device.gsmTerminal = m_settings->chkIsFwtGSM->isChecked();
@@ -520,7 +520,9 @@ void TFDialUp::btnDialMobileClick()
 void TFDialUp::tmrMoibleRecordTimer()
 {
     tmrMoibleRecord->stop();
-    if (chkAutoRec->isChecked() && btnOffHook->isEnabled())
+    // A recording that the connect report started already goes on: starting again would cut it
+    // and leave its first part on no row.
+    if (chkAutoRec->isChecked() && btnOffHook->isEnabled() && !PRecord->isRecording())
         pressRecord();
 }
 
@@ -533,7 +535,7 @@ void TFDialUp::btnOffHookClick()
 
 void TFDialUp::onConnected()
 {
-    if (chkAutoRec->isChecked())
+    if (chkAutoRec->isChecked() && !PRecord->isRecording())
         pressRecord();
     if (m_voice->chkAutoplay->isVisibleTo(this) && m_voice->chkAutoplay->isChecked() && !m_voice->playing())
         m_voice->btnPlayStopClick();

@@ -138,6 +138,9 @@ public:
         dialog = std::make_unique<TFDialUp>();
         dialog->setTelNo("张三", "经理", "杭州墨橙科技", "男", QString::number(kCustomer), contactTel, mobile, areaCode, 2);
         dialog->show();
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog.get()))
+            qWarning("dial window not active");
         return dialog.get();
     }
     template <class T>

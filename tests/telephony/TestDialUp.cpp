@@ -5,14 +5,16 @@
 // the call states (also those that come too early or too late), the hang-up and the close.
 #include "DialRig.h"
 #include "platform/MessageBox.h"
+#include "support/FakeCallerIdBox.h"
 #include "support/TestRegistry.h"
 #include "telephony/DialRecordPanel.h"
 #include "telephony/DialSession.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 using dialrig::DialRig;
 using dialrig::kNow;
@@ -32,26 +34,7 @@ DialSettings hangzhou()
     return s;
 }
 
-// The caller-id box library that the program loaded from the folder, as the test drives it.
-struct FakeBox {
-    explicit FakeBox(const QString& file) : library(file)
-    {
-        QVERIFY(library.load());
-        raise = reinterpret_cast<void (*)(const char*, int)>(library.resolve("FakeMcLineRaise"));
-        setType = reinterpret_cast<void (*)(int)>(library.resolve("FakeMcLineSetType"));
-        lastCommand = reinterpret_cast<int (*)(char16_t*, int)>(library.resolve("FakeMcLineLastCommand"));
-        QVERIFY(raise && setType && lastCommand);
-    }
-    QString command() const
-    {
-        char16_t buffer[256];
-        return QString::fromUtf16(buffer, lastCommand(buffer, 256));
-    }
-    QLibrary library;
-    void (*raise)(const char*, int) = nullptr;
-    void (*setType)(int) = nullptr;
-    int (*lastCommand)(char16_t*, int) = nullptr;
-};
+using FakeBox = testsupport::FakeCallerIdBox;
 
 QStringList commandsOf(const testsupport::PtyModem& modem)
 {
@@ -86,6 +69,10 @@ private slots:
     void callerIdBoxDialsWhenTheHandsetIsLifted();
     void callerIdModems_data();
     void callerIdModems();
+    void handsetLiftedWhileTheModemDials();
+    void aNewDialLeavesTheCallBefore();
+    void closingWaitsForTheDialCommand_data();
+    void closingWaitsForTheDialCommand();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -407,6 +394,8 @@ void TestDialUp::wifiPhoneBecomesTheDefault()
     s.defaultMobile = "华为";
     s.autoDialAutoRec = true;   // the batch window's flag: the save keeps it
     rig.setup(s, DialWindow::Batch);
+    s.autoRec = true;
+    rig.setup(s);
     dialrig::FakePhoneApp& app = rig.phoneApp();
     app.phones = {"小米", "华为"};
     PortSettings ports;
@@ -429,11 +418,18 @@ void TestDialUp::wifiPhoneBecomesTheDefault()
     // The phone app reports the call as it goes.
     rig.post(WM_CALL_DIALING);
     rig.post(WM_CALL_CONNECTED);
-    QTRY_VERIFY(rig.memoHas({"手机拨号指令完成。", "拨号中......", "接通。"}));
+    QTRY_VERIFY(rig.memoHas({"手机拨号指令完成。", "拨号中......", "正在录音......", "接通。"}));
+    // The recording that the connect started goes on when the dial's own auto-record time comes.
+    QTest::qWait(500);
+    QCOMPARE(rig.memo().count("正在录音......"), 1);
     Clock::advance(75 * 1000);
     QVERIFY(rig.click("btnOffHook"));
     QCOMPARE(app.calls.last(), QString("EndWifi:小米"));
-    QCOMPARE(text(rig.lastRow().value("RecordTime")), QString("00:01:15"));
+    const QVariantMap row = rig.lastRow();
+    QCOMPARE(text(row.value("RecordTime")), QString("00:01:15"));
+    const QStringList recordings = QDir(rig.devices.folder.file("Record")).entryList(QDir::Files);
+    QCOMPARE(recordings.size(), 1);
+    QCOMPARE(QFileInfo(text(row.value("FileName"))).fileName(), recordings.first());
 
     dial->close();
     QVERIFY(!dial->isVisible());
@@ -659,6 +655,93 @@ void TestDialUp::callerIdModems()
     QTEST(commandsOf(modem), "commands");
     QTEST(rig.rows(), "rows");
     QTEST(rig.memo().contains("正在录音......"), "records");
+}
+
+// The plain modem asks for the handset while it dials: that lift belongs to this dial.
+void TestDialUp::handsetLiftedWhileTheModemDials()
+{
+    DialRig rig;
+    rig.setup(hangzhou());
+    testsupport::PtyModem& modem = rig.devices.cid;
+    testsupport::fskModem(modem);
+    modem.on("ATDT\\d+;", {"\r\nOFFHOOK\r\n\r\nOK\r\n", "\r\nOK\r\n"}, -1, 60);
+    modem.on("ATH", {"\r\nOK\r\n"});
+    PortSettings ports;
+    ports.equip = "普通FSK猫";
+    ports.telPort = modem.path();
+    rig.devices.set(ports);
+    QVERIFY(rig.devices.start(rig.devices.make()));
+    modem.clearReceived();
+    rig.open();
+    rig.child<QListWidget>("lstTel")->setCurrentRow(1);
+    QVERIFY(rig.click("btnDialTel"));
+    QVERIFY(rig.memoHas({"正在通过Modem进行拨号，请先拿起话机或按免提。", "座机拨号指令完成。"}));
+    QTest::qWait(100);
+    QCOMPARE(commandsOf(modem), (QStringList{"ATDT988886666;", "ATH"}));
+    QCOMPARE(rig.rows(), 1);
+    QVERIFY(!rig.child<QPushButton>("btnDialTel")->isEnabled());
+}
+
+// A dial while another call is up leaves that call as it stands, its recording on its own row.
+void TestDialUp::aNewDialLeavesTheCallBefore()
+{
+    DialRig rig;
+    rig.setup(hangzhou());
+    const QString file = rig.devices.folder.file("MCLINEDLL.so");
+    QVERIFY(QFile::copy(MOCHEL_FAKE_MCLINE, file));
+    FakeBox box(file);
+    box.setType(2);
+    dialrig::FakePhoneApp& app = rig.phoneApp();
+    PortSettings ports;
+    ports.equip = "";
+    ports.mobileType = "安卓(Wifi)";
+    rig.devices.set(ports);
+    rig.devices.make().create();
+    rig.open();
+    rig.child<QListWidget>("lstTel")->setCurrentRow(1);
+    box.raise("\r\nOFFHOOK\r\n\r\nOK\r\n", 0);
+    QTRY_VERIFY(rig.memoHas({"座机拨号指令完成。", "正在录音......"}));
+    const qint64 landline = rig.lastRow().value("TelRecordID").toLongLong();
+    Clock::advance(20 * 1000);
+
+    QVERIFY(rig.click("btnDialMobile"));
+    QCOMPARE(app.calls, QStringList{"Wifi:华为:88886666"});
+    QVERIFY(rig.memoHas({"录音完成。", "手机拨号指令完成。"}));
+    const QVariantMap first = dialrig::rowOf("SELECT * FROM S_TelRecord WHERE TelRecordID = ?", landline);
+    QCOMPARE(text(first.value("userDefField2")), QString("座机去电"));
+    QCOMPARE(text(first.value("RecordTime")), QString("0:00:20"));
+    QVERIFY(QFileInfo(text(first.value("FileName"))).isFile());
+    const QVariantMap second = rig.lastRow();
+    QCOMPARE(text(second.value("userDefField2")), QString("手机去电"));
+    QCOMPARE(text(second.value("FileName")), QString());
+    QVERIFY(!rig.child<QPushButton>("btnDelete")->isEnabled());
+}
+
+void TestDialUp::closingWaitsForTheDialCommand_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("the dial fails: the window closes after it") << QByteArray("\r\nERROR\r\n") << true;
+    QTest::newRow("the call is up: the window stays") << QByteArray("\r\nOK\r\n") << false;
+}
+
+void TestDialUp::closingWaitsForTheDialCommand()
+{
+    QFETCH(QByteArray, answer);
+    DialRig rig;
+    testsupport::gsmModem(rig.devices.phone);
+    rig.devices.phone.on("ATDT\\d+;", {"\r\n", answer}, -1, 200);
+    rig.phonePort();
+    TFDialUp* dial = rig.open();
+    bool visibleDuringDial = false;
+    QTimer::singleShot(50, dial, [&] {
+        dial->close();
+        visibleDuringDial = dial->isVisible();
+    });
+    QVERIFY(rig.click("btnDialMobile"));
+    QVERIFY(visibleDuringDial);
+    QTEST(!dial->isVisible(), "closes");
+    QCOMPARE(rig.devices.messages.texts().contains("关闭窗口前请先挂机。"), dial->isVisible());
 }
 
 MOCHEL_TEST(TestDialUp);
