@@ -310,6 +310,8 @@ void TFDialUp::showEvent(QShowEvent* event)
         return;
     m_settings->clearChanged();
     PRecord->clearSummaryChanged();
+    // The user starts with the customer's numbers, not with the directory's name.
+    lstTel->setFocus();
     if (DM_ADOConn)
         DM_ADOConn->checkNotice();
 }
