@@ -6,7 +6,7 @@
 #include "customers/TFManContact.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
-#include "support/BenchProgramFolder.h"
+#include "support/BenchFolder.h"
 #include "support/LazyFixture.h"
 
 #include <QApplication>
@@ -23,37 +23,17 @@ constexpr int kChildrenEach = 9;   // 30 + 270 = 300 directories
 constexpr int kCustomers = 100000;
 constexpr int kInMovedDirectory = 10000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDM_ADOConn> dm;
+struct Fixture : BenchFolder {
     qint64 moved = 0;                // holds kInMovedDirectory customers
     qint64 targets[2] = {0, 0};      // two top-level directories it moves between
 
     bool make()
     {
-        if (!makeBenchProgramFolder(dir, {QStringLiteral("nowhere.bd")}))
-            return false;
-        dm = std::make_unique<TDM_ADOConn>(dir.path());
-        if (!dm->DataModuleCreate())
+        if (!open())
             return false;
         QSqlDatabase db = dm->ADOConn();
         db.transaction();
-        QSqlQuery dirs(db);
-        dirs.prepare("insert into S_ClassType (nodeName, prentId) values (?, ?)");
-        QVector<qint64> all;
-        for (int t = 0; t < kTopLevel; ++t) {
-            dirs.addBindValue(QStringLiteral("区域%1").arg(t, 2, 10, QChar('0')));
-            dirs.addBindValue(QVariant(QMetaType(QMetaType::LongLong)));
-            dirs.exec();
-            const qint64 top = dirs.lastInsertId().toLongLong();
-            all << top;
-            for (int c = 0; c < kChildrenEach; ++c) {
-                dirs.addBindValue(QStringLiteral("客户组%1-%2").arg(t).arg(c));
-                dirs.addBindValue(top);
-                dirs.exec();
-                all << dirs.lastInsertId().toLongLong();
-            }
-        }
+        const QVector<qint64> all = addDirectories(kTopLevel, kChildrenEach);
         moved = all[1];   // the first child of the first region
         targets[0] = all[kChildrenEach + 1];        // the second region
         targets[1] = all[2 * (kChildrenEach + 1)];  // the third region

@@ -5,7 +5,7 @@
 #include "app/TFMainFrm.h"
 #include "calendar/TFMySch.h"
 #include "data/TDM_ADOConn.h"
-#include "phonelink/DeviceLinks.h"
+#include "phonelink/TFSmsState.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
 #include "platform/SessionEnd.h"
@@ -128,7 +128,7 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
     QApplication::setQuitOnLastWindowClosed(false);
     std::unique_ptr<TFMainFrm> mainOwner;
     std::unique_ptr<TFMySch> scheduleWindow;
-    std::unique_ptr<DeviceLinks> deviceLinks;
+    std::unique_ptr<TFSmsState> outbox;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QPointer<TFLogin> login = new TFLogin(TFLogin::Role::Startup, hasInstallSwitch(args));
@@ -150,9 +150,13 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
             return 0;
         // The schedule window starts hidden; it runs the reminder engine for the whole run.
         scheduleWindow = std::make_unique<TFMySch>();
-        // The device links of the outbox window: the caller-id library and the device start-up.
-        deviceLinks = std::make_unique<DeviceLinks>();
-        deviceLinks->create();
+        // The outbox window starts hidden too: it owns the device links and sends the outbox.
+        outbox = std::make_unique<TFSmsState>();
+        TFMainFrm::setSendHooks([] { return FSmsState && FSmsState->sendRunning(); },
+                                [] {
+                                    if (FSmsState)
+                                        FSmsState->BB_stopClick();
+                                });
         if (longLivedHook())
             longLivedHook()(mainOwner.get());
         reach(QStringLiteral("windows"), mainOwner.get());
@@ -165,7 +169,7 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
     }
     QTimer::singleShot(0, mainOwner.get(), [&mainOwner] { reach(QStringLiteral("loop"), mainOwner.get()); });
     const int code = QApplication::exec();
-    deviceLinks.reset();
+    outbox.reset();
     scheduleWindow.reset();
     mainOwner.reset();
     dataModule.reset();

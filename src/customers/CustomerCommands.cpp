@@ -3,8 +3,43 @@
 #include "common/CommandRegistry.h"
 #include "customers/TFEditPerson.h"
 #include "customers/TFManContact.h"
+#include "customers/TFNewImport.h"
+#include "customers/TFSearchPerson.h"
 
+#include <QDate>
 #include <QPointer>
+
+namespace {
+// The query window in the role its opener asks for:
+//   role "incoming": the customers matching an incoming call ("lookup": the number looked up,
+//                    "number": the number as it rang, "kind": the call kind, "autoLoad": "是"
+//                    when the recording panel is to be docked); no owner;
+//   role "book":     the address book of the send-one-SMS form (the opener);
+//   kind "customers" with "first" and "last": the customers registered on those days;
+//   otherwise the window's own role, owned by the opener.
+void runSearchPerson(QWidget* parent, const QVariantMap& args)
+{
+    const QString role = args.value(QStringLiteral("role")).toString();
+    const bool incoming = role == QLatin1String("incoming");
+    QPointer<TFSearchPerson> window = new TFSearchPerson(incoming ? nullptr : parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setBookFlag(role == QLatin1String("book"));
+    window->setPrintCover(false);
+    window->setGroupEmailFlag(false);
+    if (incoming) {
+        window->prepareIncomingCall(args.value(QStringLiteral("lookup")).toString(),
+                                    args.value(QStringLiteral("number")).toString(),
+                                    args.value(QStringLiteral("kind")).toString(),
+                                    args.value(QStringLiteral("autoLoad")).toString());
+    } else if (args.value(QStringLiteral("kind")).toString() == QLatin1String("customers")) {
+        const QDate first = args.value(QStringLiteral("first")).toDate();
+        const QDate last = args.value(QStringLiteral("last")).toDate();
+        if (first.isValid() && last.isValid())
+            window->openPrepared(CustomerCondition::registeredIn(first, last));
+    }
+    window->exec();
+}
+} // namespace
 
 void CustomerCommands::registerAll()
 {
@@ -37,5 +72,18 @@ void CustomerCommands::registerAll()
             editor->exec();
         }
         delete editor.data();
+    });
+    CommandRegistry::add(QStringLiteral("TFSearchPerson"), runSearchPerson);
+    // The customer import, modal and without owner, as the main window's 导入客户资料 opens it.
+    // Arguments: "nodeId" and "nodeName", a directory chosen beforehand (the customer manager
+    // passes its current one). The manager, in this subsystem, may also create TFNewImport
+    // itself and read exec()'s result (Accepted after an import) to reopen its list.
+    CommandRegistry::add(QStringLiteral("TFNewImport"), [](QWidget*, const QVariantMap& args) {
+        QPointer<TFNewImport> dialog = new TFNewImport(nullptr);
+        if (args.contains(QStringLiteral("nodeId")))
+            dialog->setTargetDirectory(args.value(QStringLiteral("nodeId")).toLongLong(),
+                                       args.value(QStringLiteral("nodeName")).toString());
+        dialog->exec();
+        delete dialog.data();
     });
 }

@@ -152,11 +152,21 @@ DeviceLinks* DeviceLinks::instance()
 
 void DeviceLinks::create()
 {
+    createLibrary();
+    startDevices();
+}
+
+void DeviceLinks::createLibrary()
+{
     QString error;
     m_library = CallerIdLibrary::load(QFileInfo(programFile(QStringLiteral("MCLINEDLL"))).absolutePath(), &error);
     if (!error.isEmpty())
         addLog(QStringLiteral("来电盒驱动无法加载：") + error);
     m_libraryHandle = m_library->MCLINEInit(&DeviceLinks::CidDataCallback, &DeviceLinks::CidLogCallback);
+}
+
+void DeviceLinks::startDevices()
+{
     m_events.setRingIdle(true);
     m_events.setGBIsTestIncall(false);
     DoInitTrd();
@@ -500,20 +510,30 @@ void DeviceLinks::AskSmsCentre()
         MessageBox::show(nullptr, QStringLiteral("error code:006"), QStringLiteral("提示"), QMessageBox::NoIcon);
 }
 
-bool DeviceLinks::sendMessage(const QString& num, const QString& sMessage, int onlyFlag, int TotalSms, int NowSeq)
+namespace {
+bool wideCoding(SmsCoding coding, const QString& text)
+{
+    return coding == SmsCoding::Ucs2 || (coding == SmsCoding::ByText && NeedsUcs2(text));
+}
+} // namespace
+
+bool DeviceLinks::sendMessage(const QString& num, const QString& sMessage, int onlyFlag, int TotalSms, int NowSeq,
+                              SmsCoding coding)
 {
     if (num.size() <= 2 || !CallerNumbers::isSmsNumber(num))
         return false;
     const DeviceTimings t = DeviceTimings::current();
     pause(t.pduPause);
     if (m_textMode)
-        return sendTextMessage(num, sMessage);
+        return sendTextMessage(num, sMessage, coding);
 
     TSM_PARAM p;
     p.SCA = smsCentre();
     p.TPA = num;
     p.TP_PID = QStringLiteral("00");
-    p.TP_DCS = HasWideChars(sMessage) ? QStringLiteral("08") : QStringLiteral("00");
+    p.TP_DCS = (coding == SmsCoding::ByText ? HasWideChars(sMessage) : wideCoding(coding, sMessage))
+                   ? QStringLiteral("08")
+                   : QStringLiteral("00");
     p.TP_UD = sMessage;
     p.TP_VP = QStringLiteral("A7");
     QString pdu;
@@ -537,7 +557,7 @@ bool DeviceLinks::sendMessage(const QString& num, const QString& sMessage, int o
     return result.ok && result.hasLine("+CMGS:") && !result.error && m_phone->isOpen();
 }
 
-bool DeviceLinks::sendTextMessage(const QString& num, const QString& text)
+bool DeviceLinks::sendTextMessage(const QString& num, const QString& text, SmsCoding coding)
 {
     if (num.size() <= 2 || !CallerNumbers::isSmsNumber(num))
         return false;
@@ -547,7 +567,7 @@ bool DeviceLinks::sendTextMessage(const QString& num, const QString& text)
     // hex, whatever the text holds, and the phone reads it as the character set says.
     if (!isOKMobile(QStringLiteral("AT+CMGF=1\r")) || !isOKMobile(QStringLiteral("AT+CSCS=\"UCS2\"\r")))
         return false;
-    isOKMobile(QStringLiteral("AT+CSMP=17,167,0,%1\r").arg(NeedsUcs2(text) ? 8 : 0));
+    isOKMobile(QStringLiteral("AT+CSMP=17,167,0,%1\r").arg(wideCoding(coding, text) ? 8 : 0));
 
     const QString type = num.contains(QLatin1Char('+')) ? QStringLiteral("145") : QStringLiteral("129");
     Exchange x(*this, m_phone);

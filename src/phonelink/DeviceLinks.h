@@ -10,7 +10,9 @@
 // the main thread, and their texts reach the windows through queued calls.
 #include "data/ComSetup.h"
 #include "phonelink/CallEvents.h"
+#include "phonelink/OnlinePhones.h"
 #include "phonelink/SerialRxBuffer.h"
+#include "phonelink/SmsPdu.h"
 
 #include <QList>
 #include <QMutex>
@@ -34,9 +36,15 @@ public:
     // The one instance while it lives (the global FSmsState of the outbox window).
     static DeviceLinks* instance();
 
-    // The steps of the outbox window's creation: the caller-id library, the idle flags, the
-    // device start-up, the call-state history and the auto-record flag.
+    // The steps of the outbox window's creation: the caller-id library (createLibrary), then the
+    // idle flags, the device start-up, the call-state history and the auto-record flag
+    // (startDevices); create() runs both.
     void create();
+    void createLibrary();
+    void startDevices();
+    // The program ends: every device wait still running gives up at its next poll, so that a
+    // sender thread waiting for a device ends at once. Nothing is sent any more.
+    void beginClosing() { m_closing = true; }
 
     // ---- Command layer
     bool isOKMobile(const QString& atStr);
@@ -52,8 +60,10 @@ public:
     bool ComInit(const QString& port);
     bool CaIsOk();
     void AskSmsCentre();
-    bool sendMessage(const QString& num, const QString& sMessage, int onlyFlag, int TotalSms, int NowSeq);
-    bool sendTextMessage(const QString& num, const QString& text);
+    // coding: the coding of the whole message the part belongs to (ByText: of this text alone).
+    bool sendMessage(const QString& num, const QString& sMessage, int onlyFlag, int TotalSms, int NowSeq,
+                     SmsCoding coding = SmsCoding::ByText);
+    bool sendTextMessage(const QString& num, const QString& text, SmsCoding coding = SmsCoding::ByText);
     bool sendFwtMessage(const QString& num, const QString& text);
     void OpenDevicePorts();
     static bool IsUcs2Hex(const QString& text);
@@ -92,14 +102,38 @@ public:
     void setBatchRunning(bool running) { m_batchRunning = running; }
     void addLog(const QString& line) override;   // any thread
 
-    // The Wi-Fi and Bluetooth links of the phone app hang here.
+    // The Wi-Fi and Bluetooth links of the phone app hang here. A hook that is not set leaves its
+    // step out (the commands that need it say they are not provided).
     struct PhoneAppHooks {
         std::function<bool(quint16 port)> StartUdpService;   // false: the port could not be bound
         std::function<void()> startHello;
         std::function<void()> stopHello;
         std::function<void()> bluetoothSetup;
+        // Wi-Fi: the hello to every phone (it clears the answer counter), and how many phones
+        // answered the last one (FTestCount).
+        std::function<void()> HandToMobile;
+        std::function<int()> helloAnswers;
+        // The outbox window's creation and destruction: the remembered phone addresses, the
+        // phones told that the PC leaves, the UDP server and the Bluetooth server stopped.
+        std::function<void()> LoadPhoneHistory;
+        std::function<void()> SendLeaveToPhones;
+        std::function<void()> StopUdpService;
+        std::function<void()> SavePhoneHistory;
+        std::function<void()> stopBluetooth;
+        // Bluetooth: the link is up; one enciphered message sent as a frame (from any thread);
+        // the pairing code that Bluetooth messages carry in place of the Wi-Fi one.
+        std::function<bool()> GetBlueIsConnected;
+        std::function<bool(const QString& messageHex)> SendBlueFrame;
+        std::function<QString()> pairingCode;
     };
     void setPhoneAppHooks(PhoneAppHooks hooks) { m_phoneApp = std::move(hooks); }
+    const PhoneAppHooks& phoneAppHooks() const { return m_phoneApp; }
+    // kMT_OnlineMobile: the phones online now (filled by the Wi-Fi link).
+    OnlinePhones& kMT_OnlineMobile() { return m_onlinePhones; }
+    // The last Bluetooth reply code (0, 912 or 914): written by the link's dispatcher, read by
+    // the Bluetooth sender.
+    int lastBlueReply() const { return m_lastBlueReply; }
+    void setLastBlueReply(int code) { m_lastBlueReply = code; }
     QStringList localAddresses() const { return m_localAddresses; }
     bool wifiServiceOn() const { return m_wifiOn; }
 
@@ -187,4 +221,6 @@ private:
     QStringList m_localAddresses;
     bool m_wifiOn = false;
     PhoneAppHooks m_phoneApp;
+    OnlinePhones m_onlinePhones;
+    std::atomic<int> m_lastBlueReply{0};
 };

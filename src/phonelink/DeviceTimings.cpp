@@ -35,7 +35,10 @@ DeviceTimings DeviceTimings::scaled(double factor)
                    &t.cscaPoll, &t.cscaTimeout, &t.pduPause, &t.textPause, &t.fwtPause, &t.promptPoll,
                    &t.promptTimeout, &t.beforeBodyPause, &t.textBeforeBodyPause, &t.afterCommandPause,
                    &t.resultPoll, &t.resultTimeout, &t.ringQueryPoll, &t.ringQueryTimeout, &t.ringRetry,
-                   &t.ringRetryLimit})
+                   &t.ringRetryLimit, &t.senderSecond, &t.partGap, &t.beepGap, &t.afterLinkComPause,
+                   &t.pauseTick, &t.timedStartTick, &t.helloFirstWait, &t.helloPoll, &t.helloMoreWait,
+                   &t.tcpConnectTimeout, &t.tcpReadTimeout, &t.blueReplyDelay, &t.blueReplyPoll,
+                   &t.blueReplyTimeout})
         s(*v);
     t.callerFactor = factor;
     return t;

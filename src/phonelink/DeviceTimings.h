@@ -1,6 +1,6 @@
 #pragma once
-// Every poll interval, pause and time-out of the serial devices in one table, so that the waits
-// of the command layer read alike and a test can run them at a fraction of their real length.
+// Every poll interval, pause and time-out of the devices, the phone links and the SMS senders in
+// one table, so that the waits read alike and a test can run them at a fraction of their length.
 // The values are the devices' real needs: a GSM modem may take 25 s to confirm an SMS.
 
 struct DeviceTimings {
@@ -47,6 +47,29 @@ struct DeviceTimings {
     int ringQueryTimeout = 10000;
     int ringRetry = 200;
     int ringRetryLimit = 10000;
+
+    // The SMS senders: one step of a pacing wait (the intervals are set in seconds), the gap
+    // between the parts of a long message, the beeps after a failed send, the pause of the
+    // outbox after a successful LinkCom, and the outbox window's timers.
+    int senderSecond = 1000;
+    int partGap = 1000;
+    int beepGap = 200;
+    int afterLinkComPause = 1000;
+    int pauseTick = 60000;             // tmrWaitMin: one minute of a pause between batches
+    int timedStartTick = 61000;        // Tm_Send
+
+    // The phone app over Wi-Fi: waiting for phones to answer the hello before a batch, and the
+    // TCP sessions (a connect has its own time-out; the SMS sessions read for a minute).
+    int helloFirstWait = 10 * 100;
+    int helloPoll = 100;
+    int helloMoreWait = 30 * 100;
+    int tcpConnectTimeout = 5000;
+    int tcpReadTimeout = 60000;
+
+    // One SMS over Bluetooth: the phone reports after a few seconds.
+    int blueReplyDelay = 4000;
+    int blueReplyPoll = 100;
+    int blueReplyTimeout = 61 * 100;
 
     // A time-out that a caller gives (getATResult, isOKCallId) is scaled like the table's own.
     double callerFactor = 1.0;

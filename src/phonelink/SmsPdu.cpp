@@ -204,6 +204,25 @@ QString ExtractField(const QString& text, QChar separator, int& position)
     return text.mid(start, end - start).trimmed();
 }
 
+namespace {
+QStringList splitUnits(const QString& text, qsizetype unitsPerPart)
+{
+    QStringList parts;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype take = std::min<qsizetype>(unitsPerPart, text.size() - at);
+        if (at + take < text.size() && text[at + take - 1].isHighSurrogate())
+            --take;
+        parts << text.mid(at, take);
+        at += take;
+    }
+    return parts;
+}
+} // namespace
+
+SmsCoding MessageCoding(const QString& text) { return NeedsUcs2(text) ? SmsCoding::Ucs2 : SmsCoding::SevenBit; }
+
+QStringList SplitFwtText(const QString& text) { return splitUnits(text, kUcs2SingleLimit); }
+
 QStringList SplitSmsText(const QString& text)
 {
     QStringList parts;
@@ -212,14 +231,7 @@ QStringList SplitSmsText(const QString& text)
     if (NeedsUcs2(text)) {
         if (text.size() <= kUcs2SingleLimit)
             return {text};
-        for (qsizetype at = 0; at < text.size();) {
-            qsizetype take = std::min<qsizetype>(kUcs2PartLimit, text.size() - at);
-            if (at + take < text.size() && text[at + take - 1].isHighSurrogate())
-                --take;
-            parts << text.mid(at, take);
-            at += take;
-        }
-        return parts;
+        return splitUnits(text, kUcs2PartLimit);
     }
     if (GsmAlphabet::septetCount(text) <= kSeptetSingleLimit)
         return {text};

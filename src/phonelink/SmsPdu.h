@@ -25,6 +25,11 @@ constexpr int kUcs2PartLimit = 67;
 constexpr int kSeptetSingleLimit = 160;
 constexpr int kSeptetPartLimit = 153;
 
+// The coding a message goes out in. All parts of a long message share the coding of the whole
+// text (the one SplitSmsText chose), so that the receiver can join them.
+enum class SmsCoding { ByText, SevenBit, Ucs2 };
+SmsCoding MessageCoding(const QString& text);
+
 // Writes the PDU (upper-case hex) to *pdu and returns its length in octets after the leading
 // SMS-centre field, the number "at+cmgs=" wants. reference 0 is a message in one piece; otherwise
 // a UCS2 part carries the concatenation header (reference, partCount, partNumber); a 7-bit part
@@ -60,3 +65,6 @@ QString ExtractField(const QString& text, QChar separator, int& position);
 // 160 septets 7-bit), else parts of at most 67 units or 153 septets, never splitting an escaped
 // character or a surrogate pair. An empty text has no parts.
 QStringList SplitSmsText(const QString& text);
+// The parts a text is sent in over a fixed-wireless terminal, which takes every text as UCS2 on
+// the command line: at most 70 units each, never splitting a surrogate pair.
+QStringList SplitFwtText(const QString& text);

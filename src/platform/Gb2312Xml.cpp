@@ -1,10 +1,14 @@
 #include "platform/Gb2312Xml.h"
 
+#include "platform/FileFinder.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 
 #include <QList>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -163,4 +167,34 @@ QString Gb2312Xml::withoutForbiddenCharacters(const QString& text)
             out += c;
     }
     return out;
+}
+
+QString Gb2312Xml::nodeDocument(const QString& root, const QString& node, const QList<QPair<QString, QString>>& elements)
+{
+    QString xml = declaration();
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.writeStartElement(root);
+    w.writeStartElement(node);
+    for (const auto& [name, value] : elements)
+        w.writeTextElement(name, withoutForbiddenCharacters(value));
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return xml;
+}
+
+bool Gb2312Xml::saveFile(const QString& path, const QString& xml, QString* error)
+{
+    QSaveFile file(FileFinder::resolve(path));
+    const QByteArray bytes = encode(xml);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
+QString Gb2312Xml::errorText(const QXmlStreamReader& reader)
+{
+    return QStringLiteral("%1（第 %2 行，第 %3 列）").arg(reader.errorString()).arg(reader.lineNumber()).arg(reader.columnNumber());
 }

@@ -7,7 +7,11 @@
 // that a user or another tool saved as UTF-8, with that declaration or a byte-order mark, reads
 // as UTF-8.
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
+
+class QXmlStreamReader;
 
 class Gb2312Xml {
 public:
@@ -22,4 +26,14 @@ public:
     static bool isGb2312(char32_t c);
     // The text without the characters XML 1.0 cannot hold at all, not even as a reference.
     static QString withoutForbiddenCharacters(const QString& text);
+
+    // The settings files of one root element holding one node of text elements (SmsCount.xml,
+    // DefaultArea.xml and their kin): the document with its declaration, the elements in order.
+    static QString nodeDocument(const QString& root, const QString& node,
+                                const QList<QPair<QString, QString>>& elements);
+    // The document written to path in its GB2312 bytes, whole: the old file stays until the new
+    // one is complete. error: why it could not be written.
+    static bool saveFile(const QString& path, const QString& xml, QString* error = nullptr);
+    // A parse error as the program reports an unreadable file: the reader's text, line, column.
+    static QString errorText(const QXmlStreamReader& reader);
 };

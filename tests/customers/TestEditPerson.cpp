@@ -1173,9 +1173,14 @@ void TestEditPerson::openersByName()
     TFEditPerson* e = shown(editExisting(id));
     click(e, "btnDialUp");
     click(e, "BB_sms");
+    QCOMPARE(m_messages->texts(), (QStringList{"“拨号”在本版本中尚未提供。", "“发送短信”在本版本中尚未提供。"}));
+    // Ctrl+double-click opens the customer search, owned by the editor.
+    QWidget* searchOwner = nullptr;
+    watch = std::make_unique<ModalWatch>([&](QDialog* d) { searchOwner = d->parentWidget(); });
     QTest::mouseDClick(e, Qt::LeftButton, Qt::ControlModifier, QPoint(4, 4));
-    QCOMPARE(m_messages->texts(), (QStringList{"“拨号”在本版本中尚未提供。", "“发送短信”在本版本中尚未提供。",
-                                               "“客户资料查询”在本版本中尚未提供。"}));
+    QCOMPARE(watch->titles, QStringList{"查询客户信息"});
+    QCOMPARE(searchOwner, e);
+    watch.reset();
 }
 
 // Saved with today's birthday, the customer's reminder pops up; 处理事件 opens the customer again.

@@ -1,5 +1,6 @@
 // The link cipher against the DES standard's own vector, fixed known answers, and libcrypto as an
 // independent oracle; the URL coding of the session lines; the two key texts from the settings.
+#include "DesOracle.h"
 #include "phonelink/Des.h"
 #include "phonelink/LinkCipher.h"
 #include "phonelink/LinkKeys.h"
@@ -8,7 +9,6 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTest>
-#include <openssl/evp.h>
 
 #include <memory>
 #include <thread>
@@ -17,28 +17,6 @@
 namespace {
 
 enum class Op { Encrypt, Decrypt };
-
-// Single DES by libcrypto: OpenSSL 3's default provider has no plain DES, but triple DES with
-// three equal keys is single DES. PKCS#7 padding on 8-byte blocks is PKCS#5.
-QByteArray opensslCrypt(const QByteArray& data, const QByteArray& keyText, bool encrypt, bool pad)
-{
-    QByteArray key = keyText.left(8);
-    key.append(8 - key.size(), '\0');
-    const QByteArray key3 = key + key + key;
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_des_ede3_ecb(), nullptr,
-                                  reinterpret_cast<const unsigned char*>(key3.constData()), nullptr, encrypt ? 1 : 0) != 1)
-        return "oracle failed";
-    EVP_CIPHER_CTX_set_padding(ctx.get(), pad ? 1 : 0);
-    QByteArray out(data.size() + 16, '\0');
-    int n = 0, tail = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n,
-                         reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) != 1
-        || EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + n, &tail) != 1)
-        return "oracle failed";
-    out.truncate(n + tail);
-    return out;
-}
 
 QByteArray randomBytes(QRandomGenerator& rng, int size)
 {
@@ -65,18 +43,23 @@ Q_DECLARE_METATYPE(Op)
 class TestLinkCipher : public QObject {
     Q_OBJECT
 
+private:
+    static void clearStore()
+    {
+        QSettings s = directStore();
+        s.clear();
+        s.sync();
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(directStore().fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + '/'));
     }
 
-    void init()
-    {
-        QSettings s = directStore();
-        s.clear();
-        s.sync();
-    }
+    void init() { clearStore(); }
+    // The tests after these run with the default keys.
+    void cleanupTestCase() { clearStore(); }
 
     void fipsVector()
     {

@@ -1,0 +1,6 @@
+#pragma once
+// The forms of the phone link that other subsystems open by name.
+class PhoneLinkCommands {
+public:
+    static void registerAll();
+};
