@@ -20,6 +20,7 @@
 #include "telephony/VoiceFile.h"
 #include "telephony/WifiPhoneList.h"
 #include "phonelink/DeviceTimings.h"
+#include "phonelink/TFSmsState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -615,9 +616,9 @@ void TFDialUp::btn_showCustomClick()
 void TFDialUp::btnSmsClick()
 {
     // The outbox sends through the CDMA terminal when this window dials through one.
-    if (CommandRegistry::has(QStringLiteral("chkFwtSms")))
-        CommandRegistry::run(QStringLiteral("chkFwtSms"), this,
-                             {{QStringLiteral("checked"), m_settings->chkIsFwt->isChecked()}});
+    if (FSmsState)
+        if (auto* fwtSms = FSmsState->findChild<QCheckBox*>(QStringLiteral("chkFwtSms")))
+            fwtSms->setChecked(m_settings->chkIsFwt->isChecked());
     CommandRegistry::run(QStringLiteral("TFSendOneSms"), this,
                          {{QStringLiteral("caption"), QStringLiteral("发送短信")},
                           {QStringLiteral("mobileNo"), lblMobleNo->text()},

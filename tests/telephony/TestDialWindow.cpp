@@ -8,6 +8,7 @@
 #include "customers/CustomerCommands.h"
 #include "customers/DirectoryTreeView.h"
 #include "customers/TFEditPerson.h"
+#include "phonelink/TFSmsState.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/TextFile.h"
@@ -107,7 +108,7 @@ class TestDialWindow : public QObject {
 private slots:
     void cleanup()
     {
-        for (const char* name : {"TFEditHis", "TFSendOneSms", "chkFwtSms", "TFDialUp", "TFEditPerson"})
+        for (const char* name : {"TFEditHis", "TFSendOneSms", "TFDialUp", "TFEditPerson"})
             CommandRegistry::remove(QLatin1String(name));
     }
 
@@ -389,17 +390,23 @@ void TestDialWindow::smsButton()
     QVERIFY(rig.click("btnSms"));
     QCOMPARE(rig.devices.messages.texts(), QStringList{"“发送短信”在本版本中尚未提供。"});
 
+    // The outbox sends through the CDMA terminal as this window dials through it.
+    TFSmsState outbox;
+    QVERIFY(QTest::qWaitFor([&] { return !outbox.links().initRunning(); }, 5000));
+    auto* fwtSms = outbox.findChild<QCheckBox*>("chkFwtSms");
+    QVERIFY(!fwtSms->isChecked());
+    rig.devices.messages.texts();
     QVariantMap sms;
-    QList<bool> fwt;
     CommandRegistry::add("TFSendOneSms", [&](QWidget*, const QVariantMap& args) { sms = args; });
-    CommandRegistry::add("chkFwtSms", [&](QWidget*, const QVariantMap& args) { fwt << args.value("checked").toBool(); });
     rig.child<QCheckBox>("chkIsFwt")->setChecked(true);
     QVERIFY(rig.click("btnSms"));
     QCOMPARE(sms.value("caption").toString(), QString("发送短信"));
     QCOMPARE(sms.value("mobileNo").toString(), QString("13812345678"));
     QCOMPARE(sms.value("text").toString(), QString("张三您好，"));
-    QCOMPARE(fwt, QList<bool>{true});
-    QVERIFY(rig.devices.messages.texts().isEmpty());
+    QVERIFY(fwtSms->isChecked());
+    rig.child<QCheckBox>("chkIsFwt")->setChecked(false);
+    QVERIFY(rig.click("btnSms"));
+    QVERIFY(!fwtSms->isChecked());
 }
 
 void TestDialWindow::directoryChange()
