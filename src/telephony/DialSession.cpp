@@ -71,19 +71,24 @@ void DialSession::leaveRegistration()
         l->SetDialupHandle(nullptr);
 }
 
-bool DialSession::checkDialString(const QString& dialString)
+std::optional<DialSession::Outcome> DialSession::refusedAtOnce(const QString& dialString, QString* trimmed)
 {
-    switch (DialRules::checkDialString(dialString)) {
+    if (commandRunning())
+        return Outcome::Busy;
+    // What the last dial held back belongs to its call, which comes first.
+    replayHeld();
+    *trimmed = dialString.trimmed();
+    switch (DialRules::checkDialString(*trimmed)) {
     case DialCheck::Ok:
-        return true;
+        return std::nullopt;
     case DialCheck::Empty:
         emit memo(QStringLiteral("请选择要拨打的号码。"));
-        return false;
+        break;
     case DialCheck::BadCharacter:
         emit memo(QStringLiteral("拨打的号码只能为数字，逗号，*，#"));
-        return false;
+        break;
     }
-    return false;
+    return Outcome::Refused;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,13 +204,9 @@ void DialSession::handle(const Held& m)
 
 DialSession::Outcome DialSession::dialLandline(const QString& dialString, const std::function<bool()>& handsetLifted)
 {
-    if (commandRunning())
-        return Outcome::Busy;
-    // What the last dial held back belongs to its call, which comes first.
-    replayHeld();
-    const QString s = dialString.trimmed();
-    if (!checkDialString(s))
-        return Outcome::Refused;
+    QString s;
+    if (const auto refused = refusedAtOnce(dialString, &s))
+        return *refused;
     DeviceLinks* l = links();
     const QString equip = DM_ADOConn ? DM_ADOConn->getEquip().trimmed() : QString();
     enum class Device { Library, CallerIdModem, FskModem } device = Device::Library;
@@ -295,13 +296,9 @@ void DialSession::landlineEnded()
 
 DialSession::Outcome DialSession::dialMobile(const QString& dialString, const MobileDevice& device)
 {
-    if (commandRunning())
-        return Outcome::Busy;
-    // What the last dial held back belongs to its call, which comes first.
-    replayHeld();
-    const QString s = dialString.trimmed();
-    if (!checkDialString(s))
-        return Outcome::Refused;
+    QString s;
+    if (const auto refused = refusedAtOnce(dialString, &s))
+        return *refused;
     const QString kind = configuredMobileType();
     DeviceLinks* l = links();
     PhoneAppDial& app = PhoneAppDial::current();

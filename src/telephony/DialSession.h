@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class DeviceLinks;
 
@@ -121,7 +122,9 @@ private:
     bool finish(qint64* seconds);
     void registerForCalls();
     void leaveRegistration();
-    bool checkDialString(const QString& dialString);
+    // Busy, or a dial string no device dials (said in the status lines); nothing when the dial
+    // may go on with the trimmed string.
+    std::optional<Outcome> refusedAtOnce(const QString& dialString, QString* trimmed);
 
     State m_state = State::Idle;
     bool m_holding = false;

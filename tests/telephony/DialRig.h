@@ -123,6 +123,13 @@ public:
         [&] { QVERIFY(devices.start(links)); }();
         return links;
     }
+    // The phone port on a GSM modem that answers the dial command matching pattern as told.
+    DeviceLinks& phoneDials(const QString& pattern, const QList<QByteArray>& reply = {"\r\nOK\r\n"}, int pauseMs = 0)
+    {
+        testsupport::gsmModem(devices.phone);
+        devices.phone.on(pattern, reply, -1, pauseMs);
+        return phonePort();
+    }
     FakePhoneApp& phoneApp()
     {
         auto app = std::make_unique<FakePhoneApp>();

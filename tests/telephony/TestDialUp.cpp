@@ -157,9 +157,7 @@ void TestDialUp::cdmaTerminalCall()
     s.isFwt = true;
     s.autoRec = true;
     rig.setup(s);
-    testsupport::fixedWireless(rig.devices.phone);
-    rig.devices.phone.on("AT\\+CALLOUT=.*", {"\r\nOK\r\n"});
-    rig.phonePort();
+    rig.phoneDials("AT\\+CALLOUT=.*");
     TFDialUp* dial = rig.open();
     rig.devices.phone.clearReceived();
 
@@ -268,9 +266,7 @@ void TestDialUp::gsmTerminal()
     s.isFwtGSM = true;
     s.autoRec = true;
     rig.setup(s);
-    testsupport::gsmModem(rig.devices.phone);
-    rig.devices.phone.on("AT\\^CRMD.*", {"\r\nOK\r\n"});
-    rig.phonePort();
+    rig.phoneDials("AT\\^CRMD.*");
     rig.open();
     QVERIFY(rig.click("btnDialMobile"));
     QVERIFY(rig.memoHas({"手机拨号指令完成。"}));
@@ -319,9 +315,7 @@ void TestDialUp::reportsDuringTheDialCommand()
     DialSettings s;
     s.isFwtGSM = true;
     rig.setup(s);
-    testsupport::gsmModem(rig.devices.phone);
-    rig.devices.phone.on("AT\\^CRMD.*", reply, -1, 30);
-    rig.phonePort();
+    rig.phoneDials("AT\\^CRMD.*", reply, 30);
     TFDialUp* dial = rig.open();
     QVERIFY(rig.click("btnDialMobile"));
     QTRY_VERIFY(rig.memoHas(memo));
@@ -729,9 +723,7 @@ void TestDialUp::closingWaitsForTheDialCommand()
 {
     QFETCH(QByteArray, answer);
     DialRig rig;
-    testsupport::gsmModem(rig.devices.phone);
-    rig.devices.phone.on("ATDT\\d+;", {"\r\n", answer}, -1, 200);
-    rig.phonePort();
+    rig.phoneDials("ATDT\\d+;", {"\r\n", answer}, 200);
     TFDialUp* dial = rig.open();
     bool visibleDuringDial = false;
     QTimer::singleShot(50, dial, [&] {

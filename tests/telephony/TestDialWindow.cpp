@@ -455,9 +455,7 @@ void TestDialWindow::recordingRemovedFromTheRow()
     QVERIFY(QDir().mkpath(copies));
     QVERIFY(testsupport::sqlExec("UPDATE S_ComSetup SET userDefField5 = '" + copies + "'"));
     DM_ADOConn->SelectComSetup();
-    testsupport::gsmModem(rig.devices.phone);
-    rig.devices.phone.on("ATDT\\d+;", {"\r\nOK\r\n"});
-    rig.phonePort();
+    rig.phoneDials("ATDT\\d+;");
     rig.open();
     QVERIFY(rig.click("btnDialMobile"));
     auto* record = rig.child<QPushButton>("btnRecord");
@@ -488,9 +486,7 @@ void TestDialWindow::recordingRemovedFromTheRow()
 void TestDialWindow::summaryKeptAtClose()
 {
     DialRig rig;
-    testsupport::gsmModem(rig.devices.phone);
-    rig.devices.phone.on("ATDT\\d+;", {"\r\nOK\r\n"});
-    rig.phonePort();
+    rig.phoneDials("ATDT\\d+;");
     TFDialUp* dial = rig.open();
     auto* summary = rig.child<QComboBox>("cbbSubject");
     QVERIFY(!summary->isEnabled());
