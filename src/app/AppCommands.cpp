@@ -12,6 +12,7 @@
 #include "customers/CustomerCommands.h"
 #include "phonelink/PhoneLinkCommands.h"
 #include "phonelink/TFSmsState.h"
+#include "sms/SmsCommands.h"
 #include "telephony/TelephonyCommands.h"
 
 #include <QPointer>
@@ -38,6 +39,7 @@ void AppCommands::registerAll()
     CustomerCommands::registerAll();
     CalendarCommands::registerAll();
     PhoneLinkCommands::registerAll();
+    SmsCommands::registerAll();
     TelephonyCommands::registerAll();
 }
 
