@@ -108,7 +108,7 @@ class TestDialWindow : public QObject {
 private slots:
     void cleanup()
     {
-        for (const char* name : {"TFEditHis", "TFSendOneSms", "TFDialUp", "TFEditPerson"})
+        for (const char* name : {"TFEditHis", "TFSendOneSms", "TFDialUp", "TFEditPerson", "TFSearchPerson"})
             CommandRegistry::remove(QLatin1String(name));
     }
 
@@ -352,8 +352,11 @@ void TestDialWindow::contactRecordsAndKeys()
     // The record editor comes with a later version: F1 says so.
     QTest::keyClick(dial, Qt::Key_F1);
     QCOMPARE(rig.devices.messages.texts(), QStringList{"“添加客户跟踪记录”在本版本中尚未提供。"});
+    // F4 opens the customer search over this window.
+    QWidget* searchOwner = nullptr;
+    CommandRegistry::add("TFSearchPerson", [&](QWidget* parent, const QVariantMap&) { searchOwner = parent; });
     QTest::keyClick(dial, Qt::Key_F4);
-    QCOMPARE(rig.devices.messages.texts(), QStringList{"“客户资料查询”在本版本中尚未提供。"});
+    QCOMPARE(searchOwner, dial);
 
     // Once it is there, a record added shows at once, and an edited one stays current.
     QVariantMap asked;
