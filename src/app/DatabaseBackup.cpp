@@ -4,7 +4,7 @@
 #include "platform/DurableFile.h"
 #include "app/TFMainFrm.h"
 #include "app/TFSelectBack.h"
-#include "app/WaitCursor.h"
+#include "platform/WaitCursor.h"
 #include "common/CommandRegistry.h"
 #include "common/ReminderHold.h"
 #include "common/ShellWindow.h"

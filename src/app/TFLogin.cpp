@@ -3,7 +3,7 @@
 #include "data/DbMessage.h"
 
 #include "app/PasswordHash.h"
-#include "app/WaitCursor.h"
+#include "platform/WaitCursor.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/AutoStart.h"
 #include "platform/IniFile.h"

@@ -2,9 +2,11 @@
 
 #include "common/CommandRegistry.h"
 #include "customers/TFEditPerson.h"
+#include "customers/TFIncomingChoice.h"
 #include "customers/TFManContact.h"
 #include "customers/TFNewImport.h"
 #include "customers/TFSearchPerson.h"
+#include "phonelink/CallEvents.h"
 
 #include <QDate>
 #include <QPointer>
@@ -86,4 +88,23 @@ void CustomerCommands::registerAll()
         dialog->exec();
         delete dialog.data();
     });
+    // The customers that matched an incoming number, when there are several. Arguments: "lookup"
+    // (what was looked up), "number" (as received), "kind", "autoLoad" ("是": dock the recording
+    // panel), "stayOnTop". The list stays open beside the customers opened from it.
+    CommandRegistry::add(QStringLiteral("IncomingCallChoice"), [](QWidget* parent, const QVariantMap& args) {
+        auto* choice = new TFIncomingChoice(parent);
+        if (!choice->listMatches(args.value(QStringLiteral("lookup")).toString())) {
+            delete choice;
+            return;
+        }
+        choice->setRecValue(args.value(QStringLiteral("number")).toString(), args.value(QStringLiteral("kind")).toString(),
+                            args.value(QStringLiteral("autoLoad")).toString());
+        if (args.value(QStringLiteral("stayOnTop")).toBool())
+            choice->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        choice->show();
+        choice->raise();
+        choice->activateWindow();
+    });
+    // The handset messages of the caller-id devices go to the current customer editor.
+    CallEvents::setCurrentCustomerForm([]() -> QWidget* { return FEditPerson; });
 }

@@ -11,6 +11,7 @@
 #include "phonelink/TFSmsState.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 #include "sms/RecipientRows.h"
 #include "sms/SmsSalutation.h"
 
@@ -46,20 +47,6 @@ const QString kWhoSend = QStringLiteral("默认");
 const QString kNoDirectory = QStringLiteral("请选择目录");
 const QString kSplitHint = QStringLiteral("含有多个手机号码的客户可先在“查询客户信息”中用“分拆多手机号客户”分开，再群发。");
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 QVector<RecipientRows::Column> candidateColumns()
 {
