@@ -1,11 +1,10 @@
 #include "telephony/ContactRecordList.h"
 
-#include "data/DbMessage.h"
+#include "customers/CustomerPages.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
 
-#include <QSqlQuery>
 
 namespace {
 const char* const kColumns[] = {"记录时间", "经办人", "记录摘要", "处理意见", "已处理", "下次联系时间", "下次联系内容", "记录编号"};
@@ -37,17 +36,10 @@ bool ContactRecordList::load(qint64 customId, QString* error)
         *error = QStringLiteral("没有打开数据库。");
         return false;
     }
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT CHistoryID, recTime, whoDo, recSubject, howDo, isDone, nextTime, NextContent, recNo "
-                             "FROM S_CustomHistory WHERE customId = ? AND recNo <> 'notice' AND recNo <> 'remark' "
-                             "ORDER BY recTime DESC, CHistoryID DESC"));
-    q.addBindValue(customId);
-    if (!q.exec()) {
-        *error = dbMessage(q.lastError());
+    const auto rows = CustomerPages(DM_ADOConn->ADOConn()).history(CustomerPages::History::Trace, customId, error);
+    if (!rows)
         return false;
-    }
-    while (q.next()) {
+    for (const QVariantMap& r : *rows) {
         QList<QStandardItem*> row;
         auto cell = [&row](const QString& text) {
             auto* item = new QStandardItem(text);
@@ -56,17 +48,18 @@ bool ContactRecordList::load(qint64 customId, QString* error)
             row.append(item);
             return item;
         };
-        cell(dateText(q.value(1)))->setData(q.value(0).toLongLong(), IdRole);
-        cell(q.value(2).toString());
-        cell(q.value(3).toString());
-        cell(q.value(4).toString());
-        QStandardItem* done = cell(QString());
-        done->setCheckable(false);
-        done->setData(q.value(5).toInt() != 0 ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
-        done->setToolTip(q.value(5).toInt() != 0 ? QStringLiteral("已处理") : QStringLiteral("未处理"));
-        cell(dateText(q.value(6)));
-        cell(q.value(7).toString());
-        cell(q.value(8).toString());
+        auto value = [&r](const char* column) { return r.value(QLatin1String(column)); };
+        cell(dateText(value("recTime")))->setData(value("CHistoryID").toLongLong(), IdRole);
+        cell(value("whoDo").toString());
+        cell(value("recSubject").toString());
+        cell(value("howDo").toString());
+        const bool done = value("isDone").toInt() != 0;
+        QStandardItem* doneCell = cell(QString());
+        doneCell->setData(done ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        doneCell->setToolTip(done ? QStringLiteral("已处理") : QStringLiteral("未处理"));
+        cell(dateText(value("nextTime")));
+        cell(value("NextContent").toString());
+        cell(value("recNo").toString());
         appendRow(row);
     }
     return true;

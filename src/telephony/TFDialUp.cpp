@@ -585,8 +585,8 @@ void TFDialUp::btnAddHisClick()
     const qint64 keep = current.isValid() ? m_history->idAt(current.row()) : 0;
     CommandRegistry::run(QStringLiteral("TFEditHis"), this,
                          {{QStringLiteral("caption"), QStringLiteral("添加客户跟踪记录")},
-                          {QStringLiteral("customId"), m_customId},
-                          {QStringLiteral("append"), true}});
+                          {QStringLiteral("role"), QStringLiteral("new")},
+                          {QStringLiteral("customId"), m_customId}});
     loadContactRecords(keep);
 }
 
@@ -598,7 +598,8 @@ void TFDialUp::editContactRecord()
     const qint64 id = m_history->idAt(current.row());
     CommandRegistry::run(QStringLiteral("TFEditHis"), this,
                          {{QStringLiteral("caption"), QStringLiteral("修改客户跟踪记录")},
-                          {QStringLiteral("CHistoryID"), id}});
+                          {QStringLiteral("role"), QStringLiteral("edit")},
+                          {QStringLiteral("historyId"), id}});
     loadContactRecords(id);
 }
 

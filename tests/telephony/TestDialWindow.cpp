@@ -362,7 +362,7 @@ void TestDialWindow::contactRecordsAndKeys()
     QVariantMap asked;
     CommandRegistry::add("TFEditHis", [&](QWidget*, const QVariantMap& args) {
         asked = args;
-        if (args.value("append").toBool())
+        if (args.value("role").toString() == "new")
             historyRow(args.value("customId").toInt(), "0000011", "2024-05-06 00:00:00", "新记录");
     });
     QVERIFY(rig.click("btnAddHis"));
@@ -376,7 +376,8 @@ void TestDialWindow::contactRecordsAndKeys()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(third).center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(third).center());
     QCOMPARE(asked.value("caption").toString(), QString("修改客户跟踪记录"));
-    QCOMPARE(asked.value("CHistoryID").toLongLong(),
+    QCOMPARE(asked.value("role").toString(), QString("edit"));
+    QCOMPARE(asked.value("historyId").toLongLong(),
              testsupport::sqlScalar("SELECT CHistoryID FROM S_CustomHistory WHERE recNo = '0000005'").toLongLong());
     QCOMPARE(grid->currentIndex().row(), 2);
 
