@@ -8,6 +8,7 @@
 #include "phonelink/DeviceRig.h"
 #include "platform/Clock.h"
 #include "platform/WindowMessage.h"
+#include "support/FakeCallerIdBox.h"
 #include "support/SqlHelpers.h"
 #include "telephony/DialSetupFile.h"
 #include "telephony/PhoneAppDial.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -129,6 +131,23 @@ public:
         testsupport::gsmModem(devices.phone);
         devices.phone.on(pattern, reply, -1, pauseMs);
         return phonePort();
+    }
+    // The caller-id box of that type through the test's library in the program folder, as the
+    // device setting names it ("USB免驱版专用猫" or nothing); the mobile side as the test says.
+    std::unique_ptr<testsupport::FakeCallerIdBox> callerIdBox(int type, const QString& mobileType = QStringLiteral("常规"),
+                                                              const QString& equip = QStringLiteral("USB免驱版专用猫"))
+    {
+        const QString file = devices.folder.file(QStringLiteral("MCLINEDLL.so"));
+        if (!QFile::copy(QStringLiteral(MOCHEL_FAKE_MCLINE), file))
+            qWarning("the caller-id box library could not be copied");
+        auto box = std::make_unique<testsupport::FakeCallerIdBox>(file);
+        box->setType(type);
+        testsupport::PortSettings ports;
+        ports.equip = equip;
+        ports.mobileType = mobileType;
+        devices.set(ports);
+        devices.make().create();
+        return box;
     }
     FakePhoneApp& phoneApp()
     {

@@ -5,7 +5,6 @@
 // the call states (also those that come too early or too late), the hang-up and the close.
 #include "DialRig.h"
 #include "platform/MessageBox.h"
-#include "support/FakeCallerIdBox.h"
 #include "support/TestRegistry.h"
 #include "telephony/DialRecordPanel.h"
 #include "telephony/DialSession.h"
@@ -33,8 +32,6 @@ DialSettings hangzhou()
     s.mobileLong = "17951";
     return s;
 }
-
-using FakeBox = testsupport::FakeCallerIdBox;
 
 QStringList commandsOf(const testsupport::PtyModem& modem)
 {
@@ -526,19 +523,12 @@ void TestDialUp::callerIdBoxWithoutDialling()
     QFETCH(int, type);
     DialRig rig;
     rig.setup(hangzhou());
-    const QString file = rig.devices.folder.file("MCLINEDLL.so");
-    QVERIFY(QFile::copy(MOCHEL_FAKE_MCLINE, file));
-    FakeBox box(file);
-    box.setType(type);
-    PortSettings ports;
-    ports.equip = "USB免驱版专用猫";
-    rig.devices.set(ports);
-    rig.devices.make().create();
+    const auto box = rig.callerIdBox(type);
     rig.open();
-    box.raise("\r\nOFFHOOK\r\n\r\nOK\r\n", 0);
+    box->raise("\r\nOFFHOOK\r\n\r\nOK\r\n", 0);
     QTRY_VERIFY(!rig.child<QPushButton>("btnDialTel")->isEnabled());
     QTEST(rig.memo().last(), "memo");
-    QCOMPARE(box.command(), QString());
+    QCOMPARE(box->command(), QString());
     QCOMPARE(rig.rows(), 0);
     QCOMPARE(rig.customer().value("MyInt2").toInt(), 99);
 }
@@ -547,25 +537,18 @@ void TestDialUp::callerIdBoxDialsWhenTheHandsetIsLifted()
 {
     DialRig rig;
     rig.setup(hangzhou());
-    const QString file = rig.devices.folder.file("MCLINEDLL.so");
-    QVERIFY(QFile::copy(MOCHEL_FAKE_MCLINE, file));
-    FakeBox box(file);
-    box.setType(2);
-    PortSettings ports;
-    ports.equip = "";
-    rig.devices.set(ports);
-    rig.devices.make().create();
+    const auto box = rig.callerIdBox(2, "常规", "");
     TFDialUp* dial = rig.open();
     rig.child<QListWidget>("lstTel")->setCurrentRow(1);
 
     // With the handset down the box does not dial; the button waits for the handset.
     QVERIFY(rig.click("btnDialTel"));
     QCOMPARE(rig.memo().last(), QString("请拿起话机或按免提！"));
-    QCOMPARE(box.command(), QString());
+    QCOMPARE(box->command(), QString());
     QVERIFY(rig.child<QPushButton>("btnDialTel")->isEnabled());
 
-    box.raise("\r\nOFFHOOK\r\n\r\nOK\r\n", 0);
-    QTRY_COMPARE(box.command(), QString("ATDT988886666\r"));
+    box->raise("\r\nOFFHOOK\r\n\r\nOK\r\n", 0);
+    QTRY_COMPARE(box->command(), QString("ATDT988886666\r"));
     QTRY_VERIFY(rig.memoHas({"座机拨号指令完成。", "正在录音......"}));
     QVERIFY(!rig.child<QPushButton>("btnDialTel")->isEnabled());
     QVariantMap row = rig.lastRow();
@@ -575,7 +558,7 @@ void TestDialUp::callerIdBoxDialsWhenTheHandsetIsLifted()
 
     // Putting the handset down ends the call and its recording, which is this call's.
     Clock::advance(45 * 1000);
-    box.raise("\r\nONHOOK\r\n\r\nOK\r\n", 0);
+    box->raise("\r\nONHOOK\r\n\r\nOK\r\n", 0);
     QTRY_VERIFY(rig.memoHas({"录音完成。"}));
     row = rig.lastRow();
     QCOMPARE(text(row.value("RecordTime")), QString("0:00:45"));
@@ -681,19 +664,11 @@ void TestDialUp::aNewDialLeavesTheCallBefore()
 {
     DialRig rig;
     rig.setup(hangzhou());
-    const QString file = rig.devices.folder.file("MCLINEDLL.so");
-    QVERIFY(QFile::copy(MOCHEL_FAKE_MCLINE, file));
-    FakeBox box(file);
-    box.setType(2);
     dialrig::FakePhoneApp& app = rig.phoneApp();
-    PortSettings ports;
-    ports.equip = "";
-    ports.mobileType = "安卓(Wifi)";
-    rig.devices.set(ports);
-    rig.devices.make().create();
+    const auto box = rig.callerIdBox(2, "安卓(Wifi)");
     rig.open();
     rig.child<QListWidget>("lstTel")->setCurrentRow(1);
-    box.raise("\r\nOFFHOOK\r\n\r\nOK\r\n", 0);
+    box->raise("\r\nOFFHOOK\r\n\r\nOK\r\n", 0);
     QTRY_VERIFY(rig.memoHas({"座机拨号指令完成。", "正在录音......"}));
     const qint64 landline = rig.lastRow().value("TelRecordID").toLongLong();
     Clock::advance(20 * 1000);
