@@ -13,6 +13,7 @@
 #include "phonelink/PhoneLinkCommands.h"
 #include "phonelink/TFSmsState.h"
 #include "sms/SmsCommands.h"
+#include "telephony/TelephonyCommands.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -39,6 +40,7 @@ void AppCommands::registerAll()
     CalendarCommands::registerAll();
     PhoneLinkCommands::registerAll();
     SmsCommands::registerAll();
+    TelephonyCommands::registerAll();
 }
 
 void AppCommands::registerCare()
