@@ -1,12 +1,18 @@
 #include "customers/CustomerCommands.h"
 
 #include "common/CommandRegistry.h"
+#include "common/Rights.h"
+#include "customers/CustomerColumns.h"
 #include "customers/TFEditPerson.h"
 #include "customers/TFIncomingChoice.h"
 #include "customers/TFManContact.h"
 #include "customers/TFNewImport.h"
+#include "customers/TFPrintExpress.h"
 #include "customers/TFSearchPerson.h"
+#include "customers/TFStateCustomType.h"
+#include "customers/TFViewRepeat.h"
 #include "phonelink/CallEvents.h"
+#include "platform/MessageBox.h"
 
 #include <QDate>
 #include <QPointer>
@@ -40,6 +46,49 @@ void runSearchPerson(QWidget* parent, const QVariantMap& args)
             window->openPrepared(CustomerCondition::registeredIn(first, last));
     }
     window->exec();
+}
+
+// Printing a waybill prints customer data: a user without that right gets no waybill form.
+void runPrintExpress(QWidget* owner, const QStringList& recipient, bool hideNumbers)
+{
+    if (!Rights::require(QStringLiteral("L3"), owner))
+        return;
+    QPointer<TFPrintExpress> form = new TFPrintExpress(owner);
+    form->setHideNumbers(hideNumbers || Rights::withheld(QStringLiteral("L14")));
+    form->setSjr(recipient.value(0), recipient.value(1), recipient.value(2), recipient.value(3), recipient.value(4),
+                 recipient.value(5), recipient.value(6), recipient.value(7));
+    form->exec();
+    delete form.data();
+}
+
+// The query window's waybill command, on its current row: the recipient goes to the waybill
+// form that owns the window (which then closes), or to a new one owned by the window.
+void searchPrintExpress(QWidget* parent, const QVariantMap&)
+{
+    auto* search = qobject_cast<TFSearchPerson*>(parent);
+    if (!search)
+        return;
+    CustomerListModel* list = search->grid()->list();
+    if (list->rowCount() == 0) {
+        MessageBox::warning(search, QStringLiteral("没有客户记录。"));
+        return;
+    }
+    const int row = search->grid()->currentIndex().row();
+    if (row < 0 || row >= list->rowCount()) {
+        MessageBox::warning(search, QStringLiteral("请先选择客户。"));
+        return;
+    }
+    QStringList recipient;
+    for (const char* field : {"CustomName", "CustomCity", "CustomProvince", "CustomCity", "CompanyAddress",
+                              "CustomCompany", "ContactTel", "mobileNo"})
+        recipient << list->text(row, CustomerColumns::ofField(QLatin1String(field)));
+    if (auto* form = qobject_cast<TFPrintExpress*>(search->parentWidget())) {
+        form->setSjr(recipient[0], recipient[1], recipient[2], recipient[3], recipient[4], recipient[5], recipient[6],
+                     recipient[7]);
+        search->reject();
+        return;
+    }
+    runPrintExpress(search, recipient, false);
 }
 } // namespace
 
@@ -76,6 +125,38 @@ void CustomerCommands::registerAll()
         delete editor.data();
     });
     CommandRegistry::add(QStringLiteral("TFSearchPerson"), runSearchPerson);
+    // The waybill form for one recipient, modal, owned by the opener. Arguments, in either of the
+    // spellings its openers use: "name"/"customName", "city"/"destination" (the destination),
+    // "province"/"customProvince", "town"/"customCity" (the city), "address"/"CompanyAddress",
+    // "company"/"CustomCompany", "contactTel"/"ContactTel", "mobileNo"; "hideNumbers" masks the
+    // two numbers (as they are for a user without 查看联系电话 anyway).
+    CommandRegistry::add(QStringLiteral("TFPrintExpress"), [](QWidget* parent, const QVariantMap& args) {
+        const std::pair<const char*, const char*> keys[] = {
+            {"name", "customName"},       {"city", "destination"},       {"province", "customProvince"},
+            {"town", "customCity"},       {"address", "CompanyAddress"}, {"company", "CustomCompany"},
+            {"contactTel", "ContactTel"}, {"mobileNo", "mobileNo"}};
+        QStringList recipient;
+        for (const auto& [key, other] : keys)
+            recipient << args.value(QLatin1String(key), args.value(QLatin1String(other))).toString();
+        runPrintExpress(parent, recipient, args.value(QStringLiteral("hideNumbers")).toBool());
+    });
+    CommandRegistry::add(QStringLiteral("TFSearchPerson.N_PrintExpress"), searchPrintExpress);
+    // The duplicate list, modal. Its result (1: customers were deleted, moved or saved; 2: nothing
+    // changed) goes to the opener's invokable setViewRepeatResult(int) when it has one.
+    CommandRegistry::add(QStringLiteral("TFViewRepeat"), [](QWidget* parent, const QVariantMap&) {
+        QPointer<TFViewRepeat> view = new TFViewRepeat(parent);
+        const int result = view->exec();
+        delete view.data();
+        if (parent && parent->metaObject()->indexOfMethod("setViewRepeatResult(int)") >= 0)
+            QMetaObject::invokeMethod(parent, "setViewRepeatResult", Qt::DirectConnection, Q_ARG(int, result));
+    });
+    // The statistics open counted by customer type, as the main window asks.
+    CommandRegistry::add(QStringLiteral("TFStateCustomType"), [](QWidget* parent, const QVariantMap&) {
+        QPointer<TFStateCustomType> window = new TFStateCustomType(parent);
+        window->btnStatClick();
+        window->exec();
+        delete window.data();
+    });
     // The customer import, modal and without owner, as the main window's 导入客户资料 opens it.
     // Arguments: "nodeId" and "nodeName", a directory chosen beforehand (the customer manager
     // passes its current one). The manager, in this subsystem, may also create TFNewImport

@@ -23,3 +23,22 @@ QString SqlTransaction::runOne(QSqlDatabase db, const QString& sql, const QVaria
         *lastId = id;
     return {};
 }
+
+QString SqlTransaction::runEach(QSqlDatabase db, const QString& sql, const QVector<QVariantList>& rows)
+{
+    SqlTransaction tx(db);
+    if (!tx.isOpen())
+        return dbMessage(db);
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return dbMessage(q.lastError());
+    for (const QVariantList& values : rows) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            return dbMessage(q.lastError());
+    }
+    if (!tx.commit())
+        return dbMessage(db);
+    return {};
+}

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 
 class SqlTransaction {
 public:
@@ -27,6 +28,9 @@ public:
     // user (never empty on failure), or empty on success; lastId receives the new row's key.
     static QString runOne(QSqlDatabase db, const QString& sql, const QVariantList& values,
                           QVariant* lastId = nullptr);
+    // One bound statement run once for each row of values, all of them one user action in one
+    // transaction: nothing is written unless every row was. The error text, or empty.
+    static QString runEach(QSqlDatabase db, const QString& sql, const QVector<QVariantList>& rows);
 
     void rollback()
     {

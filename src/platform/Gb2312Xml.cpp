@@ -184,6 +184,37 @@ QString Gb2312Xml::nodeDocument(const QString& root, const QString& node, const 
     return xml;
 }
 
+Gb2312Xml::NodeRead Gb2312Xml::readFirstNode(const QByteArray& bytes, const QString& node,
+                                             QHash<QString, QString>* elements, QString* error)
+{
+    elements->clear();
+    QXmlStreamReader r(decode(bytes));
+    QHash<QString, QString> found;
+    bool nodeFound = false;
+    if (r.readNextStartElement() && r.readNextStartElement()) {
+        nodeFound = r.name() == node;
+        if (nodeFound) {
+            while (r.readNextStartElement()) {
+                const QString name = r.name().toString();
+                const QString text = r.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (!found.contains(name))
+                    found.insert(name, text);
+            }
+        }
+    }
+    while (!r.atEnd())
+        r.readNext();
+    if (r.hasError()) {
+        if (error)
+            *error = errorText(r);
+        return NodeRead::NotWellFormed;
+    }
+    if (!nodeFound)
+        return NodeRead::NoNode;
+    *elements = found;
+    return NodeRead::Read;
+}
+
 bool Gb2312Xml::saveFile(const QString& path, const QString& xml, QString* error)
 {
     QSaveFile file(FileFinder::resolve(path));

@@ -7,6 +7,7 @@
 // that a user or another tool saved as UTF-8, with that declaration or a byte-order mark, reads
 // as UTF-8.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -31,6 +32,12 @@ public:
     // DefaultArea.xml and their kin): the document with its declaration, the elements in order.
     static QString nodeDocument(const QString& root, const QString& node,
                                 const QList<QPair<QString, QString>>& elements);
+    // Reading such a file: the text elements of the root's first child when that child is named
+    // node, by element name (the first of each name). Nothing of the file counts unless all of it
+    // parses; error then holds the parser's message.
+    enum class NodeRead { Read, NoNode, NotWellFormed };
+    static NodeRead readFirstNode(const QByteArray& bytes, const QString& node, QHash<QString, QString>* elements,
+                                  QString* error = nullptr);
     // The document written to path in its GB2312 bytes, whole: the old file stays until the new
     // one is complete. error: why it could not be written.
     static bool saveFile(const QString& path, const QString& xml, QString* error = nullptr);

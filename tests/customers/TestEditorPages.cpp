@@ -394,7 +394,6 @@ void TestEditorPages::formsOpenedByName_data()
     QTest::newRow("已发短信 without mobile") << "SB_Sms" << " " << "没有手机号码。";
     QTest::newRow("已收短信 without mobile") << "SB_Recieve" << "" << "没有手机号码。";
     QTest::newRow("来去电次数") << "SB_TelHis" << "13800138000" << "“来去电查询”在本版本中尚未提供。";
-    QTest::newRow("打印快递单") << "SpeedButton1" << "13800138000" << "“打印快递单”在本版本中尚未提供。";
     QTest::newRow("短信") << "BB_sms" << "13800138000" << "“发送短信”在本版本中尚未提供。";
 }
 
