@@ -48,7 +48,8 @@ inline XlsxBook readXlsx(const QString& path)
         QVector<XlsxCell> cells;
         for (const QJsonValue& c : r.toArray()) {
             const QJsonArray a = c.toArray();
-            cells.push_back({a.at(0).toVariant(), a.at(1).toString(), a.at(2).toString()});
+            const QJsonValue v = a.at(0);
+            cells.push_back({v.isNull() ? QVariant() : v.toVariant(), a.at(1).toString(), a.at(2).toString()});
         }
         book.rows.push_back(cells);
     }
