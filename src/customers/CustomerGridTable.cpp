@@ -34,7 +34,7 @@ QString CustomerGridTable::text(int row, int column) const
     const int c = gridColumn(column);
     if (c == CustomerColumns::rowNumber)
         return QString::number(row + 1);
-    QString t = m_list->data(m_list->index(row, c), Qt::DisplayRole).toString();
+    QString t = m_list->shownText(row, c);
     if (column == m_memoColumn && m_memoPrefix) {
         const QString prefix = m_memoPrefix(m_list->customId(row));
         if (!prefix.isEmpty())
@@ -53,13 +53,15 @@ QVariant CustomerGridTable::value(int row, int column) const
     case CustomerColumn::Kind::RowNumber:
         return row + 1;
     case CustomerColumn::Kind::Date: {
-        const QString stored = m_list->text(row, c);
-        const QDateTime at = CustomerListModel::storedDateTime(stored.toStdString());
-        if (!at.isValid())
+        const QByteArray stored = m_list->text(row, c).toUtf8();
+        QDate date;
+        QTime time;
+        if (!CustomerListModel::storedDateAndTime({stored.constData(), size_t(stored.size())}, &date, &time))
             break;
-        if (at.time() == QTime(0, 0))
-            return at.date();
-        return at;
+        if (time == QTime(0, 0))
+            return date;
+        // A time of day as written, in no zone: the sheet shows what the list shows.
+        return QDateTime(date, time, Qt::UTC);
     }
     case CustomerColumn::Kind::Number: {
         bool ok = false;

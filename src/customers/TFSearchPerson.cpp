@@ -1230,7 +1230,7 @@ void TFSearchPerson::N_upWifiClick()
     }
     const QVector<int> rows = actionRows(true);
     auto shown = [list](int row, const char* field) {
-        return list->data(list->index(row, CustomerColumns::ofField(QLatin1String(field))), Qt::DisplayRole).toString();
+        return list->shownText(row, CustomerColumns::ofField(QLatin1String(field)));
     };
     QVector<PhoneBookEntry> entries;
     entries.reserve(rows.size());

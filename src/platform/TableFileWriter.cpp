@@ -157,10 +157,8 @@ struct WorkbookCloser {
 
 QString xlsxError(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
 
-lxw_datetime toExcel(const QDateTime& at)
+lxw_datetime toExcel(const QDate& d, const QTime& t)
 {
-    const QDate d = at.date();
-    const QTime t = at.time();
     return {d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
 }
 
@@ -175,6 +173,14 @@ QString sheetName(QString name)
 
 QByteArray cellText(const QString& text)
 {
+    // Most cells hold nothing to mend: looked at once, converted once.
+    bool plain = text.size() <= TableFileWriter::maxCellText;
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        plain = (u >= 0x20 || u == u'\t' || u == u'\n') && (u < 0xD800 || u > 0xDFFF) && u < 0xFFFE;
+    }
+    if (plain)
+        return text.toUtf8();
     // What XML cannot hold goes; Excel keeps line breaks as LF.
     QString clean = Gb2312Xml::withoutForbiddenCharacters(text);
     clean.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -276,7 +282,7 @@ Result writeXlsx(const QString& path, const TableSource& table, const TableFileW
             case QMetaType::QDate: {
                 const QDate d = v.toDate();
                 if (d.isValid() && d.year() >= 1900) {
-                    lxw_datetime at = toExcel(d.startOfDay());
+                    lxw_datetime at = toExcel(d, QTime(0, 0));
                     e = worksheet_write_datetime(ws, row, col, &at, dateFormat);
                 }
                 break;
@@ -284,7 +290,7 @@ Result writeXlsx(const QString& path, const TableSource& table, const TableFileW
             case QMetaType::QDateTime: {
                 const QDateTime at = v.toDateTime();
                 if (at.isValid() && at.date().year() >= 1900) {
-                    lxw_datetime x = toExcel(at);
+                    lxw_datetime x = toExcel(at.date(), at.time());
                     e = worksheet_write_datetime(ws, row, col, &x, dateTimeFormat);
                 }
                 break;

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 namespace {
@@ -131,11 +132,20 @@ bool TablePrinter::preview(QWidget* parent, const TableSource& table, const QStr
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    // A list wider than the upright page starts on the paper turned: fewer pages across.
+    double widthMm = 0;
+    for (int c = 0; c < table.columnCount(); ++c)
+        widthMm += table.width(c) * Metrics().mmPerPixel;
+    if (widthMm > printer.pageLayout().paintRect(QPageLayout::Millimeter).width())
+        printer.setPageOrientation(QPageLayout::Landscape);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintPreview"));
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     dialog.resize(1000, 720);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&table, &heading](QPrinter* p) { print(p, table, heading); });
+    // The page as wide as the window, so that the rows can be read.
+    if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
+        view->fitToWidth();
     return dialog.exec() == QDialog::Accepted;
 }
