@@ -3,6 +3,7 @@
 #include "data/DbMessage.h"
 
 #include "app/PasswordHash.h"
+#include "platform/WaitCursor.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/AutoStart.h"
 #include "platform/IniFile.h"
@@ -35,20 +36,6 @@ const QString kStartCrm = QStringLiteral("STARTCRM");
 const QString kMochel = QStringLiteral("MOCHEL");
 constexpr int kKeyStoreWaitMs = 8000;
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 } // namespace
 
 TFLogin::TFLogin(Role role, bool installSwitch, QWidget* parent)
@@ -191,6 +178,14 @@ void TFLogin::fillRemembered()
     const Registry key = Registry::programKey();
     QString marker, userId;
     if (!key.readString(kInfo1, &marker) || !key.readString(kInfo2, &userId) || marker != rememberedMarker()) {
+        finishFill();
+        return;
+    }
+    // The unlock log-in asks for the password: filled in, one Enter would lift the lock. It shows
+    // who is remembered, and keeps the remembered password as it is unless the box is changed.
+    if (m_role == Role::Unlock) {
+        selectUser(userId);
+        cbAutoLog->setChecked(true);
         finishFill();
         return;
     }

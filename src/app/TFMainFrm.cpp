@@ -1,6 +1,8 @@
 #include "app/TFMainFrm.h"
 
+#include "app/AutoBackup.h"
 #include "app/DashboardCounters.h"
+#include "app/IdleLock.h"
 #include "app/MakerInfo.h"
 #include "app/TFEditComapny.h"
 #include "app/TFabout.h"
@@ -95,6 +97,14 @@ void TFMainFrm::setSendHooks(std::function<bool()> sendRunning, std::function<vo
 {
     sendRunningHook() = std::move(sendRunning);
     stopSendHook() = std::move(stopSend);
+}
+
+bool TFMainFrm::sendRunning() { return sendRunningHook() && sendRunningHook()(); }
+
+void TFMainFrm::stopSend()
+{
+    if (stopSendHook())
+        stopSendHook()();
 }
 
 TFMainFrm::TFMainFrm(QWidget* parent) : QMainWindow(parent)
@@ -197,8 +207,16 @@ void TFMainFrm::FormCreate()
     // The end of the desktop session closes without questions.
     m_sessionEnd = new SessionEnd(this);
     connect(m_sessionEnd, &SessionEnd::ending, this, &TFMainFrm::WMQueryEnd);
+    // The timed backup and the idle lock, with their settings.
+    m_autoBackup = new AutoBackup(this);
+    m_idleLock = new IdleLock(this);
+    readBackIni();
+    readLockIni();
     resize(1024, 700);
 }
+
+void TFMainFrm::readBackIni() { m_autoBackup->readBackIni(); }
+void TFMainFrm::readLockIni() { m_idleLock->readLockIni(); }
 
 void TFMainFrm::buildMenus()
 {
@@ -888,11 +906,14 @@ void TFMainFrm::showMainForm()
 
 void TFMainFrm::CoolTrayIcon1Click()
 {
-    if (isUserInterfaceLocked())
+    if (isLogInShowing())
         return;
-    showMainForm();
-    if (m_locked)
+    // Locked, the windows come back only after a log-in: nothing of the data shows before it.
+    if (m_locked) {
         CommandRegistry::run(QStringLiteral("unlock"), this, {{QStringLiteral("caption"), QStringLiteral("解除锁定")}});
+        return;
+    }
+    showMainForm();
 }
 
 void TFMainFrm::hideToTray()
@@ -917,6 +938,8 @@ void TFMainFrm::N_exitClick()
     m_exitFlag = true;
     close();
 }
+
+void TFMainFrm::endApplication() { WMQueryEnd(); }
 
 void TFMainFrm::WMQueryEnd()
 {

@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 
+class AutoBackup;
 class GlobalHotKey;
+class IdleLock;
 class QAction;
 class QLabel;
 class QMenu;
@@ -49,6 +51,16 @@ public:
 
     // The outbox window tells whether a send runs and stops it when asked.
     static void setSendHooks(std::function<bool()> sendRunning, std::function<void()> stopSend);
+    static bool sendRunning();
+    static void stopSend();
+
+    // The timed backup and the idle lock read their settings files again.
+    void readBackIni();
+    void readLockIni();
+    AutoBackup* autoBackup() const { return m_autoBackup; }
+    IdleLock* idleLock() const { return m_idleLock; }
+    // Ends the program without questions, as after a restore.
+    void endApplication();
 
     // Dashboard counters.
     void StatTotal() override;
@@ -125,6 +137,8 @@ private:
     QStringList m_missingPictures;
     std::unique_ptr<GlobalHotKey> m_hotKeys;
     SessionEnd* m_sessionEnd = nullptr;
+    AutoBackup* m_autoBackup = nullptr;
+    IdleLock* m_idleLock = nullptr;
 
     QLabel* AALTitle = nullptr;
     TileLabel* lblshutdown = nullptr;

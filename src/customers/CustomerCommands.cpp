@@ -2,8 +2,11 @@
 
 #include "common/CommandRegistry.h"
 #include "customers/TFEditPerson.h"
+#include "customers/TFIncomingChoice.h"
 #include "customers/TFManContact.h"
+#include "customers/TFNewImport.h"
 #include "customers/TFSearchPerson.h"
+#include "phonelink/CallEvents.h"
 
 #include <QDate>
 #include <QPointer>
@@ -73,4 +76,35 @@ void CustomerCommands::registerAll()
         delete editor.data();
     });
     CommandRegistry::add(QStringLiteral("TFSearchPerson"), runSearchPerson);
+    // The customer import, modal and without owner, as the main window's 导入客户资料 opens it.
+    // Arguments: "nodeId" and "nodeName", a directory chosen beforehand (the customer manager
+    // passes its current one). The manager, in this subsystem, may also create TFNewImport
+    // itself and read exec()'s result (Accepted after an import) to reopen its list.
+    CommandRegistry::add(QStringLiteral("TFNewImport"), [](QWidget*, const QVariantMap& args) {
+        QPointer<TFNewImport> dialog = new TFNewImport(nullptr);
+        if (args.contains(QStringLiteral("nodeId")))
+            dialog->setTargetDirectory(args.value(QStringLiteral("nodeId")).toLongLong(),
+                                       args.value(QStringLiteral("nodeName")).toString());
+        dialog->exec();
+        delete dialog.data();
+    });
+    // The customers that matched an incoming number, when there are several. Arguments: "lookup"
+    // (what was looked up), "number" (as received), "kind", "autoLoad" ("是": dock the recording
+    // panel), "stayOnTop". The list stays open beside the customers opened from it.
+    CommandRegistry::add(QStringLiteral("IncomingCallChoice"), [](QWidget* parent, const QVariantMap& args) {
+        auto* choice = new TFIncomingChoice(parent);
+        if (!choice->listMatches(args.value(QStringLiteral("lookup")).toString())) {
+            delete choice;
+            return;
+        }
+        choice->setRecValue(args.value(QStringLiteral("number")).toString(), args.value(QStringLiteral("kind")).toString(),
+                            args.value(QStringLiteral("autoLoad")).toString());
+        if (args.value(QStringLiteral("stayOnTop")).toBool())
+            choice->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        choice->show();
+        choice->raise();
+        choice->activateWindow();
+    });
+    // The handset messages of the caller-id devices go to the current customer editor.
+    CallEvents::setCurrentCustomerForm([]() -> QWidget* { return FEditPerson; });
 }

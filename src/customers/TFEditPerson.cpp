@@ -12,13 +12,17 @@
 #include "customers/BelongList.h"
 #include "customers/BirthdayReminder.h"
 #include "customers/CustomTypeStore.h"
+#include "customers/CustomerLinks.h"
 #include "customers/CustomerRecord.h"
+#include "customers/CustomerRemoval.h"
 #include "customers/DefaultAreaFile.h"
+#include "customers/DirectDialRules.h"
 #include "customers/DirectoryDropDown.h"
 #include "customers/DirectoryStore.h"
 #include "customers/FieldAssist.h"
 #include "customers/MyFieldStore.h"
 #include "customers/SaleNameFile.h"
+#include "customers/TFBangShow.h"
 #include "customers/TFDefaultArea.h"
 #include "customers/TFManType.h"
 #include "customers/TFMyDefSetup.h"
@@ -28,30 +32,44 @@
 #include "customers/TFSelectBelongTree.h"
 #include "data/ColumnWidth.h"
 #include "data/PickList.h"
+#include "data/SharedFunctions.h"
 #include "data/TDM_ADOConn.h"
+#include "phonelink/DeviceTimings.h"
+#include "phonelink/WifiDirectDial.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
 #include "platform/FileFinder.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
+#include "platform/WindowMessage.h"
 #include "telephony/CityTable.h"
+#include "telephony/DialRules.h"
+#include "telephony/DialSetupFile.h"
+#include "telephony/TFRecordCall.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QImageReader>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -112,13 +130,158 @@ private:
     bool& m_flag;
     bool m_old;
 };
+
+// The editors still open, oldest first: when the current one goes, the one before it that is
+// still open is current again (a pop-up stays current after a contact opened from it closed).
+QList<QPointer<TFEditPerson>>& openEditors()
+{
+    static QList<QPointer<TFEditPerson>> editors;
+    return editors;
+}
+
+void retire(TFEditPerson* editor)
+{
+    QList<QPointer<TFEditPerson>>& editors = openEditors();
+    editors.removeIf([editor](const QPointer<TFEditPerson>& e) { return e.isNull() || e == editor; });
+    if (FEditPerson == editor)
+        FEditPerson = editors.isEmpty() ? nullptr : editors.last().data();
+}
+
+// A window that stays on top leaves the top while a dialog of it is open, and returns afterwards.
+class LeaveTop {
+public:
+    explicit LeaveTop(QWidget* window) : m_window(window), m_onTop(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    {
+        if (m_onTop)
+            setOnTop(false);
+    }
+    ~LeaveTop()
+    {
+        if (m_onTop && m_window)
+            setOnTop(true);
+    }
+    LeaveTop(const LeaveTop&) = delete;
+    LeaveTop& operator=(const LeaveTop&) = delete;
+
+private:
+    void setOnTop(bool on)
+    {
+        const bool shown = m_window->isVisible();
+        m_window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (shown)
+            m_window->show();
+    }
+    QPointer<QWidget> m_window;
+    bool m_onTop;
+};
+
+// The columns of the lower pages' grids.
+enum class Shown { Text, Date, YesNo };
+struct PageColumn {
+    const char* title;
+    const char* field;
+    Shown shown;
+};
+const PageColumn kTraceColumns[] = {
+    {"记录时间", "recTime", Shown::Date},       {"经办人", "whoDo", Shown::Text},
+    {"记录摘要", "recSubject", Shown::Text},    {"处理意见", "howDo", Shown::Text},
+    {"已处理", "isDone", Shown::YesNo},         {"下次联系时间", "nextTime", Shown::Date},
+    {"下次联系内容", "NextContent", Shown::Text}, {"记录编号", "recNo", Shown::Text},
+};
+const PageColumn kNoticeColumns[] = {
+    {"提醒类型", "whoDo", Shown::Text},     {"公历日期", "nextTime", Shown::Date},
+    {"提前几天提醒", "howDo", Shown::Text}, {"提醒摘要", "recSubject", Shown::Text},
+    {"提醒内容", "recContent", Shown::Text},
+};
+const PageColumn kRemarkColumns[] = {
+    {"日期", "recTime", Shown::Date},
+    {"摘要", "recSubject", Shown::Text},
+    {"备注", "recContent", Shown::Text},
+    {"文件", "NextContent", Shown::Text},
+};
+const PageColumn kSameColumns[] = {
+    {"姓名", "CustomName", Shown::Text},      {"性别", "CustomSex", Shown::Text},
+    {"年龄", "CustomAge", Shown::Text},       {"职务", "CustomPosition", Shown::Text},
+    {"部门", "CustomPart", Shown::Text},      {"客户类型", "customType", Shown::Text},
+    {"手机号码", "mobileNo", Shown::Text},    {"联系电话", "ContactTel", Shown::Text},
+    {"电子邮件", "ContactEmail", Shown::Text},
+};
+constexpr int IdRole = Qt::UserRole;
+
+template <std::size_t N>
+QTableView* pageGrid(const char* name, QStandardItemModel* model, const PageColumn (&columns)[N], QWidget* parent)
+{
+    model->setColumnCount(int(N));
+    for (std::size_t c = 0; c < N; ++c)
+        model->setHorizontalHeaderItem(int(c), new QStandardItem(QString::fromUtf8(columns[c].title)));
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+QString cellText(const QVariant& value, Shown shown)
+{
+    if (value.isNull())
+        return {};
+    switch (shown) {
+    case Shown::Date:
+        return displayDate(value.toString());
+    case Shown::YesNo:
+        return value.toInt() != 0 ? QStringLiteral("是") : QStringLiteral("否");
+    case Shown::Text:
+        break;
+    }
+    return value.toString().simplified();
+}
+
+// Fills a page's grid; the row of `select` becomes current (else the first row).
+template <std::size_t N>
+void fillGrid(QTableView* grid, QStandardItemModel* model, const PageColumn (&columns)[N],
+              const QVector<QVariantMap>& rows, const char* idField, qint64 select)
+{
+    model->removeRows(0, model->rowCount());
+    int current = 0;
+    for (const QVariantMap& row : rows) {
+        QList<QStandardItem*> items;
+        for (const PageColumn& c : columns) {
+            auto* item = new QStandardItem(cellText(row.value(QLatin1String(c.field)), c.shown));
+            item->setToolTip(item->text());
+            items << item;
+        }
+        const qint64 id = row.value(QLatin1String(idField)).toLongLong();
+        items.first()->setData(id, IdRole);
+        if (id == select)
+            current = model->rowCount();
+        model->appendRow(items);
+    }
+    grid->resizeColumnsToContents();
+    for (std::size_t c = 0; c < N; ++c)
+        grid->setColumnWidth(int(c), std::clamp(grid->columnWidth(int(c)), 60, 240));
+    if (model->rowCount() > 0)
+        grid->setCurrentIndex(model->index(current, 0));
+}
+
+QPushButton* pageButton(const QString& text, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
 } // namespace
 
-TFEditPerson::TFEditPerson(QWidget* parent) : QDialog(parent), m_store(DM_ADOConn->ADOConn())
+TFEditPerson::TFEditPerson(QWidget* parent)
+    : QDialog(parent), m_store(DM_ADOConn->ADOConn()), m_pages(DM_ADOConn->ADOConn())
 {
     setObjectName(QStringLiteral("FEditPerson"));
     setWindowTitle(QStringLiteral("编辑客户资料"));
     FEditPerson = this;
+    openEditors().append(this);
     m_record = new CustomerRecord(this);
     connect(m_record, &CustomerRecord::fieldChanged, this, &TFEditPerson::recordChanged);
     connect(m_record, &CustomerRecord::reset, this, &TFEditPerson::recordReset);
@@ -173,9 +336,15 @@ TFEditPerson::TFEditPerson(QWidget* parent) : QDialog(parent), m_store(DM_ADOCon
     buttons->addWidget(BB_save);
     buttons->addWidget(btnSaveClose);
     buttons->addWidget(bb_exit);
+    auto* counts = new QHBoxLayout;
+    for (QPushButton* b : {SB_Sms, SB_Recieve, SB_TelHis, SpeedButton1})
+        counts->addWidget(b);
+    counts->addStretch();
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(PC_editPerson);
+    outer->addLayout(counts);
     outer->addWidget(pgcOther, 1);
+    outer->addWidget(PRecord);
     outer->addLayout(buttons);
 
     // Both page controls show the page in front with its caption in bold blue.
@@ -190,11 +359,7 @@ TFEditPerson::TFEditPerson(QWidget* parent) : QDialog(parent), m_store(DM_ADOCon
     resize(sizeHint().expandedTo(QSize(780, 640)));
 }
 
-TFEditPerson::~TFEditPerson()
-{
-    if (FEditPerson == this)
-        FEditPerson = nullptr;
-}
+TFEditPerson::~TFEditPerson() { retire(this); }
 
 // ---------------------------------------------------------------------------------------------
 // The pages
@@ -270,17 +435,36 @@ void TFEditPerson::buildBasePage()
     cxDBTE_TelCode = line("cxDBTE_TelCode", QStringLiteral("userDefField3"));
     DBE_PostCOde = line("DBE_PostCOde", QStringLiteral("postCode"));
     DBE_region = line("DBE_region", QStringLiteral("CUSTOMREGION"));
-    lblTel = new QLabel(QStringLiteral("联系电话"), TS_Base);
-    lblTel->setObjectName(QStringLiteral("lblTel"));
+    // A click on the landline's or the mobile's label dials it through a phone linked over Wi-Fi.
+    lblTel = linkLabel(QStringLiteral("联系电话"), "lblTel", TS_Base);
+    lblTel->setToolTip(QStringLiteral("点击通过手机直接拨打联系电话"));
+    connect(lblTel, &QLabel::linkActivated, this, [this] { directDial(false); });
     DBE_tel = line("DBE_tel", QStringLiteral("ContactTel"));
-    lblMobileNo = new QLabel(QStringLiteral("手机"), TS_Base);
-    lblMobileNo->setObjectName(QStringLiteral("lblMobileNo"));
+    lblMobileNo = linkLabel(QStringLiteral("手机"), "lblMobileNo", TS_Base);
+    lblMobileNo->setToolTip(QStringLiteral("点击通过手机直接拨打手机号码"));
+    connect(lblMobileNo, &QLabel::linkActivated, this, [this] { directDial(true); });
     DBE_mobilenum = line("DBE_mobilenum", QStringLiteral("mobileNo"));
     btnDialUp = new QPushButton(QStringLiteral("拨号"), TS_Base);
     btnDialUp->setObjectName(QStringLiteral("btnDialUp"));
     connect(btnDialUp, &QPushButton::clicked, this, &TFEditPerson::btnDialUpClick);
     DBE_web = line("DBE_web", QStringLiteral("customweb"));
     DBE_QQ = line("DBE_QQ", QStringLiteral("userDefField1"));
+    auto linkButton = [this](const QString& text, const char* name, const QString& tip) {
+        auto* b = new QToolButton(TS_Base);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setCursor(Qt::PointingHandCursor);
+        return b;
+    };
+    ST_web = linkLabel(QStringLiteral("主页"), "ST_web", TS_Base);
+    imgWeb = linkButton(QStringLiteral("打开"), "imgWeb", QStringLiteral("在浏览器中打开主页"));
+    connect(ST_web, &QLabel::linkActivated, this, &TFEditPerson::imgWebClick);
+    connect(imgWeb, &QToolButton::clicked, this, &TFEditPerson::imgWebClick);
+    lblQQ = linkLabel(QStringLiteral("QQ"), "lblQQ", TS_Base);
+    imgQQ = linkButton(QStringLiteral("交谈"), "imgQQ", QStringLiteral("打开QQ交谈"));
+    connect(lblQQ, &QLabel::linkActivated, this, &TFEditPerson::imgQQClick);
+    connect(imgQQ, &QToolButton::clicked, this, &TFEditPerson::imgQQClick);
     DBE_nickName = line("DBE_nickName", QStringLiteral("MyField10"));
     DBE_attention = line("DBE_attention", QStringLiteral("MyField11"));
     btnBelong = new QPushButton(TS_Base);
@@ -326,10 +510,16 @@ void TFEditPerson::buildBasePage()
     grid->addWidget(lblMobileNo, 8, 0);
     grid->addWidget(DBE_mobilenum, 8, 1, 1, 4);
     grid->addWidget(btnDialUp, 8, 5);
-    grid->addWidget(label(QStringLiteral("主页")), 9, 0);
-    grid->addWidget(DBE_web, 9, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("QQ")), 9, 4);
-    grid->addWidget(DBE_QQ, 9, 5);
+    auto* web = new QHBoxLayout;
+    web->addWidget(DBE_web, 1);
+    web->addWidget(imgWeb);
+    auto* qq = new QHBoxLayout;
+    qq->addWidget(DBE_QQ, 1);
+    qq->addWidget(imgQQ);
+    grid->addWidget(ST_web, 9, 0);
+    grid->addLayout(web, 9, 1, 1, 3);
+    grid->addWidget(lblQQ, 9, 4);
+    grid->addLayout(qq, 9, 5);
     grid->addWidget(label(QStringLiteral("昵称")), 10, 0);
     grid->addWidget(DBE_nickName, 10, 1);
     grid->addWidget(label(QStringLiteral("客户关注")), 10, 2);
@@ -405,6 +595,14 @@ void TFEditPerson::buildOtherPage()
     bind(DBDTE_curDate, QStringLiteral("curDate"), Kind::Date);
     DBE_homeAddress = line("DBE_homeAddress", QStringLiteral("StrDef1"));
     DBE_taobao = line("DBE_taobao", QStringLiteral("StrDef3"));
+    lbltaobao = linkLabel(QStringLiteral("淘宝旺旺"), "lbltaobao", TS_Other);
+    connect(lbltaobao, &QLabel::linkActivated, this, &TFEditPerson::imgtaobaoClick);
+    imgtaobao = new QToolButton(TS_Other);
+    imgtaobao->setObjectName(QStringLiteral("imgtaobao"));
+    imgtaobao->setText(QStringLiteral("交谈"));
+    imgtaobao->setToolTip(QStringLiteral("打开淘宝旺旺交谈"));
+    imgtaobao->setCursor(Qt::PointingHandCursor);
+    connect(imgtaobao, &QToolButton::clicked, this, &TFEditPerson::imgtaobaoClick);
     lblTradeType = linkLabel(QStringLiteral("行业类型"), "lblTradeType", TS_Other);
     cbbTradeType = new QComboBox(TS_Other);
     cbbTradeType->setObjectName(QStringLiteral("cbbTradeType"));
@@ -452,8 +650,11 @@ void TFEditPerson::buildOtherPage()
     grid->addWidget(DBE_fax, 3, 3);
     grid->addWidget(label(QStringLiteral("身份证号")), 4, 0);
     grid->addWidget(DBE_personId, 4, 1);
-    grid->addWidget(label(QStringLiteral("淘宝旺旺")), 4, 2);
-    grid->addWidget(DBE_taobao, 4, 3);
+    auto* taobao = new QHBoxLayout;
+    taobao->addWidget(DBE_taobao, 1);
+    taobao->addWidget(imgtaobao);
+    grid->addWidget(lbltaobao, 4, 2);
+    grid->addLayout(taobao, 4, 3);
     grid->addWidget(label(QStringLiteral("家庭住址")), 5, 0);
     grid->addWidget(DBE_homeAddress, 5, 1, 1, 3);
     grid->addWidget(lblTradeType, 6, 0);
@@ -524,6 +725,7 @@ void TFEditPerson::buildMyDefPage()
         DB_MyField[i] = new QLineEdit(TS_MyDef);
         DB_MyField[i]->setObjectName(QStringLiteral("DB_MyField%1").arg(i + 1));
         bind(DB_MyField[i], QStringLiteral("MyField%1").arg(i + 1), Kind::Line);
+        DB_MyField[i]->installEventFilter(this);
         const int row = i % 5, column = (i / 5) * 2;
         grid->addWidget(lblMyField[i], row, column);
         grid->addWidget(DB_MyField[i], row, column + 1);
@@ -537,28 +739,95 @@ void TFEditPerson::buildMyDefPage()
     grid->setRowStretch(6, 1);
 }
 
-// The lower pages hold the customer's contact records, special reminders, memos and the other
-// contacts of the same company; each page is filled in by the part of the program that keeps
-// those records, and says so until it is there.
+// The lower pages: the customer's contact records, special reminders, memos and the other
+// contacts of the same company, each with its commands; the count buttons above them; and the
+// hidden panel that docks the recording panel of an incoming call.
 void TFEditPerson::buildLowerPages()
 {
+    SB_Sms = pageButton(QStringLiteral("已发短信(0条)"), "SB_Sms", this);
+    SB_Recieve = pageButton(QStringLiteral("已收短信(0条)"), "SB_Recieve", this);
+    SB_TelHis = pageButton(QStringLiteral("来去电次数(0次)"), "SB_TelHis", this);
+    SpeedButton1 = pageButton(QStringLiteral("打印快递单"), "SpeedButton1", this);
+    connect(SB_Sms, &QPushButton::clicked, this, &TFEditPerson::SB_SmsClick);
+    connect(SB_Recieve, &QPushButton::clicked, this, &TFEditPerson::SB_RecieveClick);
+    connect(SB_TelHis, &QPushButton::clicked, this, &TFEditPerson::SB_TelHisClick);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFEditPerson::SpeedButton1Click);
+
     pgcOther = new QTabWidget(this);
     pgcOther->setObjectName(QStringLiteral("pgcOther"));
-    const std::pair<QWidget**, const char*> pages[] = {
-        {&tsTrace, "tsTrace"}, {&tsNotice, "tsNotice"}, {&tsRemark, "tsRemark"}, {&tsOtherSame, "tsOtherSame"}};
-    const QString captions[] = {QStringLiteral("客户跟踪"), QStringLiteral("特别提醒"), QStringLiteral("备忘记事"),
-                                QStringLiteral("同单位联系人")};
-    for (int i = 0; i < 4; ++i) {
-        QWidget* page = new QWidget(pgcOther);
-        page->setObjectName(QLatin1String(pages[i].second));
-        auto* box = new QVBoxLayout(page);
-        auto* note = new QLabel(CommandRegistry::notInstalledText(captions[i]), page);
-        note->setAlignment(Qt::AlignCenter);
-        box->addWidget(note);
-        *pages[i].first = page;
-        pgcOther->addTab(page, captions[i]);
-    }
+    auto page = [this](QWidget** widget, const char* name, QTableView* grid, std::initializer_list<QPushButton*> commands) {
+        auto* p = new QWidget(pgcOther);
+        p->setObjectName(QLatin1String(name));
+        grid->setParent(p);
+        auto* buttons = new QHBoxLayout;
+        for (QPushButton* b : commands) {
+            b->setParent(p);
+            buttons->addWidget(b);
+        }
+        buttons->addStretch();
+        auto* box = new QVBoxLayout(p);
+        box->setContentsMargins(4, 4, 4, 4);
+        box->addWidget(grid, 1);
+        box->addLayout(buttons);
+        *widget = p;
+        pgcOther->addTab(p, QString());
+    };
+    m_traceModel = new QStandardItemModel(this);
+    m_noticeModel = new QStandardItemModel(this);
+    m_remarkModel = new QStandardItemModel(this);
+    m_sameModel = new QStandardItemModel(this);
+    DBGE_Trace = pageGrid("DBGE_Trace", m_traceModel, kTraceColumns, this);
+    DBGE_Notice = pageGrid("DBGE_Notice", m_noticeModel, kNoticeColumns, this);
+    DBGE_Remark = pageGrid("DBGE_Remark", m_remarkModel, kRemarkColumns, this);
+    DBGE_Same = pageGrid("DBGE_Same", m_sameModel, kSameColumns, this);
+    // Several contacts of the company can go at once.
+    DBGE_Same->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    BB_appendComm = pageButton(QStringLiteral("添加跟踪记录"), "BB_appendComm", this);
+    BB_editComm = pageButton(QStringLiteral("修改跟踪记录"), "BB_editComm", this);
+    BB_deleteComm = pageButton(QStringLiteral("删除跟踪记录"), "BB_deleteComm", this);
+    btnAppNotice = pageButton(QStringLiteral("添加特别提醒"), "btnAppNotice", this);
+    btnEditNotice = pageButton(QStringLiteral("修改特别提醒"), "btnEditNotice", this);
+    btnDeleteNotice = pageButton(QStringLiteral("删除特别提醒"), "btnDeleteNotice", this);
+    btnAppRemark = pageButton(QStringLiteral("添加备忘记事"), "btnAppRemark", this);
+    btnEditRemark = pageButton(QStringLiteral("修改备忘记事"), "btnEditRemark", this);
+    btnDeleteRemark = pageButton(QStringLiteral("删除备忘记事"), "btnDeleteRemark", this);
+    btnAddSame = pageButton(QStringLiteral("添加联系人"), "btnAddSame", this);
+    btnEditSame = pageButton(QStringLiteral("修改联系人"), "btnEditSame", this);
+    btnDeleteSame = pageButton(QStringLiteral("删除联系人"), "btnDeleteSame", this);
+    page(&tsTrace, "tsTrace", DBGE_Trace, {BB_appendComm, BB_editComm, BB_deleteComm});
+    page(&tsNotice, "tsNotice", DBGE_Notice, {btnAppNotice, btnEditNotice, btnDeleteNotice});
+    page(&tsRemark, "tsRemark", DBGE_Remark, {btnAppRemark, btnEditRemark, btnDeleteRemark});
+    page(&tsOtherSame, "tsOtherSame", DBGE_Same, {btnAddSame, btnEditSame, btnDeleteSame});
+    for (int i = 0; i < 4; ++i)
+        setPageCaption(i, 0);
     pgcOther->setMinimumHeight(120);
+
+    connect(BB_appendComm, &QPushButton::clicked, this, &TFEditPerson::BB_appendCommClick);
+    connect(BB_editComm, &QPushButton::clicked, this, &TFEditPerson::BB_editCommClick);
+    connect(BB_deleteComm, &QPushButton::clicked, this, &TFEditPerson::BB_deleteCommClick);
+    connect(btnAppNotice, &QPushButton::clicked, this, &TFEditPerson::btnAppNoticeClick);
+    connect(btnEditNotice, &QPushButton::clicked, this, &TFEditPerson::btnEditNoticeClick);
+    connect(btnDeleteNotice, &QPushButton::clicked, this, &TFEditPerson::btnDeleteNoticeClick);
+    connect(btnAppRemark, &QPushButton::clicked, this, &TFEditPerson::btnAppRemarkClick);
+    connect(btnEditRemark, &QPushButton::clicked, this, &TFEditPerson::btnEditRemarkClick);
+    connect(btnDeleteRemark, &QPushButton::clicked, this, &TFEditPerson::btnDeleteRemarkClick);
+    connect(btnAddSame, &QPushButton::clicked, this, &TFEditPerson::btnAddSameClick);
+    connect(btnEditSame, &QPushButton::clicked, this, &TFEditPerson::btnEditSameClick);
+    connect(btnDeleteSame, &QPushButton::clicked, this, &TFEditPerson::btnDeleteSameClick);
+    connect(DBGE_Trace, &QTableView::doubleClicked, this, &TFEditPerson::BB_editCommClick);
+    connect(DBGE_Notice, &QTableView::doubleClicked, this, &TFEditPerson::btnEditNoticeClick);
+    connect(DBGE_Remark, &QTableView::doubleClicked, this, &TFEditPerson::btnEditRemarkClick);
+    connect(DBGE_Same, &QTableView::doubleClicked, this, &TFEditPerson::btnEditSameClick);
+
+    PRecord = new QWidget(this);
+    PRecord->setObjectName(QStringLiteral("PRecord"));
+    tbwinRec = new QWidget(PRecord);
+    tbwinRec->setObjectName(QStringLiteral("tbwinRec"));
+    auto* dock = new QVBoxLayout(PRecord);
+    dock->setContentsMargins(0, 0, 0, 0);
+    dock->addWidget(tbwinRec);
+    PRecord->hide();
+    enablePageCommands(false);
 }
 
 void TFEditPerson::FormCreate()
@@ -905,6 +1174,7 @@ bool TFEditPerson::EditState(const QString& aCustomId)
     btnSaveClose->setEnabled(!m_saveBarred);
     m_state = kEdit;
     m_birthChanged = false;
+    loadPages();
     return true;
 }
 
@@ -928,6 +1198,7 @@ void TFEditPerson::BB_appendClick()
     if (!m_customTypes.isEmpty())
         m_record->setDefault(QStringLiteral("customType"), m_customTypes.first());
     btnDialUp->setEnabled(false);
+    closePages();
     FCustomId = -1;
     m_customName.clear();
     m_birthChanged = false;
@@ -1327,14 +1598,11 @@ void TFEditPerson::sb_whoSaleClick()
 
 void TFEditPerson::btnMyFieldSetupClick()
 {
-    const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (onTop)
-        setNormalStyle();
-    QPointer<TFMyDefSetup> setup = new TFMyDefSetup(this);
-    const bool saved = setup->exec() == QDialog::Accepted;
-    if (onTop) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        show();
+    bool saved = false;
+    {
+        const LeaveTop away(this);
+        QPointer<TFMyDefSetup> setup = new TFMyDefSetup(this);
+        saved = setup->exec() == QDialog::Accepted;
     }
     if (saved)
         loadMyFieldCaptions();
@@ -1344,6 +1612,7 @@ void TFEditPerson::btnBrowseClick()
 {
     if (!m_record->isOpen())
         return;
+    const LeaveTop away(this);
     const QString path = FileDialog::openFile(
         this, QStringLiteral("选择照片文件"), QString(),
         QStringLiteral("ALL (*.jpg *.jpeg *.bmp *.apf *.emf *.wmf *.ico);;JPEG Image File (*.jpeg);;"
@@ -1404,10 +1673,12 @@ void TFEditPerson::btnDialUpClick()
 
 void TFEditPerson::BB_smsClick()
 {
+    setNormalStyle();
     CommandRegistry::run(QStringLiteral("TFSendOneSms"), this,
                          {{QStringLiteral("caption"), QStringLiteral("发送短信")},
                           {QStringLiteral("mobileNo"), m_record->text(QStringLiteral("mobileNo"))},
-                          {QStringLiteral("text"), m_record->text(QStringLiteral("CustomName")) + QStringLiteral("您好，")}});
+                          {QStringLiteral("text"), m_record->text(QStringLiteral("CustomName")) + QStringLiteral("您好，")},
+                          {QStringLiteral("hideNumbers"), numbersHidden()}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1541,6 +1812,11 @@ bool TFEditPerson::saveCustomer(bool silent)
     m_customName = name;
     m_state = kEdit;
     m_result = 1;
+    // The lists of the (possibly new) customer; the count buttons stay as they were.
+    for (auto page : {CustomerPages::History::Trace, CustomerPages::History::Notice, CustomerPages::History::Remark})
+        reloadHistory(page);
+    reloadSameCompany();
+    enablePageCommands(true);
     m_telChanged = m_mobileChanged = false;
     const bool reminded = reminderError.isEmpty();
     if (reminderTried && reminded)
@@ -1623,6 +1899,9 @@ void TFEditPerson::done(int r)
     Q_UNUSED(r);
     if (!closeQuery())
         return;
+    // A closed window shows no caller any more and is no longer the current editor.
+    m_incallNum.clear();
+    retire(this);
     QDialog::done(m_result);
 }
 
@@ -1664,9 +1943,608 @@ bool TFEditPerson::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == lblCity && event->type() == QEvent::MouseButtonDblClick) {
         fillDefaultArea();
         return true;
-    } else if (watched == imgPhoto && event->type() == QEvent::MouseButtonRelease && lblPhotoNote->isVisible()) {
-        Shell::openFile(m_record->text(QStringLiteral("StrDef2")).trimmed());
+    } else if (watched == imgPhoto && event->type() == QEvent::MouseButtonRelease) {
+        imgPhotoClick();
         return true;
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        for (int i = 0; i < 9; ++i)
+            if (watched == DB_MyField[i]) {
+                myFieldDblClick(i);
+                return true;
+            }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lower pages and the count buttons
+
+bool TFEditPerson::numbersHidden() { return Rights::withheld(QStringLiteral("L14")); }
+
+void TFEditPerson::setPageCaption(int page, int count)
+{
+    static const char* const captions[] = {"客户跟踪(%1)", "特别提醒(%1)", "备忘记事(%1)", "同单位联系人(%1)"};
+    pgcOther->setTabText(page, QString::fromUtf8(captions[page]).arg(count));
+}
+
+void TFEditPerson::enablePageCommands(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{BB_appendComm, BB_editComm, BB_deleteComm, btnAppNotice,
+                                                      btnEditNotice, btnDeleteNotice, btnAppRemark, btnEditRemark,
+                                                      btnDeleteRemark, DBGE_Trace, DBGE_Notice, DBGE_Remark})
+        w->setEnabled(on);
+}
+
+void TFEditPerson::loadPages()
+{
+    for (auto page : {CustomerPages::History::Trace, CustomerPages::History::Notice, CustomerPages::History::Remark})
+        reloadHistory(page);
+    enablePageCommands(true);
+    loadCounts();
+    reloadSameCompany();
+    // A user who may not see numbers does not see them among the company's contacts either.
+    const bool hide = numbersHidden();
+    DBGE_Same->setColumnHidden(6, hide);
+    DBGE_Same->setColumnHidden(7, hide);
+}
+
+void TFEditPerson::closePages()
+{
+    enablePageCommands(false);
+    for (QPushButton* b : {SB_Sms, SB_Recieve, SB_TelHis})
+        b->setEnabled(false);
+    for (QStandardItemModel* m : {m_traceModel, m_noticeModel, m_remarkModel, m_sameModel})
+        m->removeRows(0, m->rowCount());
+    for (int i = 0; i < 4; ++i)
+        setPageCaption(i, 0);
+}
+
+void TFEditPerson::reloadHistory(CustomerPages::History page, qint64 select)
+{
+    QString error;
+    const std::optional<QVector<QVariantMap>> rows = m_pages.history(page, FCustomId, &error);
+    if (!rows) {
+        MessageBox::error(this, error);
+        return;
+    }
+    switch (page) {
+    case CustomerPages::History::Trace:
+        fillGrid(DBGE_Trace, m_traceModel, kTraceColumns, *rows, "CHistoryID", select);
+        setPageCaption(0, int(rows->size()));
+        break;
+    case CustomerPages::History::Notice:
+        fillGrid(DBGE_Notice, m_noticeModel, kNoticeColumns, *rows, "CHistoryID", select);
+        setPageCaption(1, int(rows->size()));
+        break;
+    case CustomerPages::History::Remark:
+        fillGrid(DBGE_Remark, m_remarkModel, kRemarkColumns, *rows, "CHistoryID", select);
+        setPageCaption(2, int(rows->size()));
+        break;
+    }
+}
+
+void TFEditPerson::reloadSameCompany(qint64 select)
+{
+    const QString company = m_record->text(QStringLiteral("CustomCompany"));
+    if (company.isEmpty()) {
+        m_sameModel->removeRows(0, m_sameModel->rowCount());
+        setPageCaption(3, 0);
+        return;
+    }
+    QString error;
+    const std::optional<QVector<QVariantMap>> rows =
+        m_pages.sameCompany(company, m_record->text(QStringLiteral("CustomName")), &error);
+    if (!rows) {
+        MessageBox::error(this, error);
+        return;
+    }
+    fillGrid(DBGE_Same, m_sameModel, kSameColumns, *rows, "CustomId", select);
+    setPageCaption(3, int(rows->size()));
+}
+
+void TFEditPerson::loadCounts()
+{
+    QString error;
+    const std::optional<CustomerPages::Counts> counts =
+        m_pages.counts(FCustomId, m_record->text(QStringLiteral("mobileNo")), &error);
+    if (!counts) {
+        MessageBox::error(this, error);
+        return;
+    }
+    SB_Sms->setText(QStringLiteral("已发短信(%1条)").arg(counts->sentSms));
+    SB_Recieve->setText(QStringLiteral("已收短信(%1条)").arg(counts->receivedSms));
+    SB_TelHis->setText(QStringLiteral("来去电次数(%1次)").arg(counts->calls));
+    for (QPushButton* b : {SB_Sms, SB_Recieve, SB_TelHis})
+        b->setEnabled(true);
+}
+
+qint64 TFEditPerson::currentHistoryId(QTableView* grid) const
+{
+    const QModelIndex at = grid->currentIndex();
+    if (!at.isValid())
+        return -1;
+    const auto* model = static_cast<const QStandardItemModel*>(grid->model());
+    return model->item(at.row(), 0)->data(IdRole).toLongLong();
+}
+
+bool TFEditPerson::openHistoryForm(const QString& form, const QString& caption, const QVariantMap& args)
+{
+    const LeaveTop away(this);
+    QVariantMap all = args;
+    all.insert(QStringLiteral("caption"), caption);
+    return CommandRegistry::run(form, this, all);
+}
+
+bool TFEditPerson::addHistoryRow(const QString& form, const QString& caption, CustomerPages::History page)
+{
+    if (FCustomId < 0
+        || !openHistoryForm(form, caption, {{QStringLiteral("role"), QStringLiteral("new")}, {QStringLiteral("customId"), FCustomId}}))
+        return false;
+    reloadHistory(page);
+    return true;
+}
+
+void TFEditPerson::editHistoryRow(const QString& form, const QString& caption, CustomerPages::History page,
+                                  QTableView* grid, QPushButton* command)
+{
+    const qint64 id = currentHistoryId(grid);
+    if (id >= 0 && command->isEnabled()
+        && openHistoryForm(form, caption, {{QStringLiteral("role"), QStringLiteral("edit")}, {QStringLiteral("historyId"), id}}))
+        reloadHistory(page, id);
+}
+
+void TFEditPerson::BB_appendCommClick()
+{
+    commitPending();
+    if (m_record->modified()) {
+        if (!saveCustomer(true))
+            return;
+        if (m_record->modified()) {
+            MessageBox::warning(this, QStringLiteral("请先保存！"));
+            return;
+        }
+    }
+    if (!addHistoryRow(QStringLiteral("TFEditHis"), QStringLiteral("添加客户跟踪记录"), CustomerPages::History::Trace))
+        return;
+    // The record may have new contact dates; it holds no change of the user's (it was saved above).
+    if (!m_record->modified()) {
+        const int page = pgcOther->currentIndex();
+        EditState(QString::number(FCustomId));
+        pgcOther->setCurrentIndex(page);
+    }
+}
+
+void TFEditPerson::BB_editCommClick()
+{
+    editHistoryRow(QStringLiteral("TFEditHis"), QStringLiteral("修改客户跟踪记录"), CustomerPages::History::Trace,
+                   DBGE_Trace, BB_editComm);
+}
+
+void TFEditPerson::BB_deleteCommClick()
+{
+    const qint64 id = currentHistoryId(DBGE_Trace);
+    if (id >= 0 && MessageBox::question(this, QStringLiteral("确定要删除所选记录吗？"))) {
+        const QString error = CustomerRemoval(DM_ADOConn->ADOConn(), FMySch ? FMySch->engine() : nullptr)
+                                  .removeContactRecord(id);
+        if (!error.isEmpty())
+            MessageBox::error(this, QStringLiteral("无法删除所选记录。\n\r\n\r") + error);
+        reloadHistory(CustomerPages::History::Trace);
+    }
+    if (ShellWindow* shell = ShellWindow::current()) {
+        shell->statHis();
+        shell->StatTotal();
+    }
+}
+
+void TFEditPerson::btnAppNoticeClick()
+{
+    addHistoryRow(QStringLiteral("TFEditSNotice"), QStringLiteral("添加特别提醒"), CustomerPages::History::Notice);
+}
+
+void TFEditPerson::btnEditNoticeClick()
+{
+    editHistoryRow(QStringLiteral("TFEditSNotice"), QStringLiteral("修改特别提醒"), CustomerPages::History::Notice,
+                   DBGE_Notice, btnEditNotice);
+}
+
+void TFEditPerson::btnDeleteNoticeClick()
+{
+    const qint64 id = currentHistoryId(DBGE_Notice);
+    if (id < 0 || !MessageBox::question(this, QStringLiteral("确定要删除所选记录吗？")))
+        return;
+    const QString whoDo = m_noticeModel->item(DBGE_Notice->currentIndex().row(), 0)->text();
+    const QString error =
+        CustomerRemoval(DM_ADOConn->ADOConn(), FMySch ? FMySch->engine() : nullptr).removeNotice(id, whoDo);
+    if (!error.isEmpty())
+        MessageBox::error(this, QStringLiteral("无法删除所选记录。\n\r\n\r") + error);
+    reloadHistory(CustomerPages::History::Notice);
+}
+
+void TFEditPerson::btnAppRemarkClick()
+{
+    addHistoryRow(QStringLiteral("TFEditSRemark"), QStringLiteral("添加备忘记事"), CustomerPages::History::Remark);
+}
+
+void TFEditPerson::btnEditRemarkClick()
+{
+    editHistoryRow(QStringLiteral("TFEditSRemark"), QStringLiteral("修改备忘记事"), CustomerPages::History::Remark,
+                   DBGE_Remark, btnEditRemark);
+}
+
+void TFEditPerson::btnDeleteRemarkClick()
+{
+    const qint64 id = currentHistoryId(DBGE_Remark);
+    if (id < 0 || !MessageBox::question(this, QStringLiteral("确定要删除所选记录吗？")))
+        return;
+    const QString error = CustomerRemoval(DM_ADOConn->ADOConn(), nullptr).removeRemark(id);
+    if (!error.isEmpty())
+        MessageBox::error(this, QStringLiteral("无法删除所选记录。\n\r\n\r") + error);
+    reloadHistory(CustomerPages::History::Remark);
+}
+
+void TFEditPerson::btnAddSameClick()
+{
+    commitPending();
+    if (m_record->text(QStringLiteral("CustomCompany")).isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("请先填写单位名称！"));
+        PC_editPerson->setCurrentWidget(TS_Base);
+        DBE_company->setFocus();
+        return;
+    }
+    if (E_className->text() == noDirectoryText()) {
+        MessageBox::warning(this, QStringLiteral("请选择目录！"));
+        PC_editPerson->setCurrentWidget(TS_Base);
+        E_className->setFocus();
+        return;
+    }
+    const LeaveTop away(this);
+    QPointer<TFEditPerson> contact = new TFEditPerson(this);
+    contact->setWindowTitle(QStringLiteral("新增同单位其他联系人资料"));
+    contact->move(pos() + QPoint(60, 40));
+    const QVariant node = m_record->value(QStringLiteral("nodeId"));
+    contact->newCustomer(node.isNull() ? std::nullopt : std::optional<qint64>(node.toLongLong()), E_className->text());
+    auto text = [this](const char* column) { return m_record->text(QLatin1String(column)); };
+    contact->setCompany(text("userDefField3"), text("CustomProvince"), text("CustomCity"), text("postCode"),
+                        text("CustomCompany"), text("CompanyAddress"), text("customweb"));
+    contact->DBE_company->setEnabled(false);
+    contact->btnCompanyList->setEnabled(false);
+    const int result = contact->exec();
+    delete contact.data();
+    if (result == 1)
+        reloadSameCompany();
+}
+
+void TFEditPerson::btnEditSameClick()
+{
+    const QModelIndex at = DBGE_Same->currentIndex();
+    if (!at.isValid())
+        return;
+    const qint64 id = m_sameModel->item(at.row(), 0)->data(IdRole).toLongLong();
+    const LeaveTop away(this);
+    QPointer<TFEditPerson> contact = new TFEditPerson;
+    contact->setWindowTitle(QStringLiteral("编辑客户资料"));
+    contact->move(pos() + QPoint(60, 40));
+    int result = 0;
+    if (contact->EditState(QString::number(id))) {
+        contact->pgcOther->setTabVisible(contact->pgcOther->indexOf(contact->tsOtherSame), false);
+        contact->DBE_company->setEnabled(false);
+        contact->btnCompanyList->setEnabled(false);
+        result = contact->exec();
+    }
+    delete contact.data();
+    if (result == 1)
+        reloadSameCompany(id);
+}
+
+void TFEditPerson::btnDeleteSameClick()
+{
+    const QModelIndex current = DBGE_Same->currentIndex();
+    if (!current.isValid())
+        return;
+    if (!Rights::require(QStringLiteral("L1"), this))
+        return;
+    if (MessageBox::show(this, QStringLiteral("确定要删除所选记录吗？\n\r\n\r删除后将不可恢复！"), QStringLiteral("警告"),
+                         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    QList<int> rows;
+    for (const QModelIndex& index : DBGE_Same->selectionModel()->selectedRows())
+        rows << index.row();
+    if (rows.isEmpty())
+        rows << current.row();
+    std::sort(rows.begin(), rows.end());
+    // Customers with sales slips stay; they are named before anything is deleted.
+    CustomerRemoval removal(DM_ADOConn->ADOConn(), FMySch ? FMySch->engine() : nullptr);
+    QVector<qint64> ids;
+    for (int row : std::as_const(rows)) {
+        const qint64 id = m_sameModel->item(row, 0)->data(IdRole).toLongLong();
+        QString error;
+        const std::optional<bool> sales = removal.hasSales(id, &error);
+        if (!sales) {
+            MessageBox::error(this, error);
+            return;
+        }
+        if (*sales)
+            MessageBox::warning(this, QStringLiteral("客户：") + m_sameModel->item(row, 0)->text()
+                                          + QStringLiteral(" 有销售记录，不能删除！"));
+        else
+            ids << id;
+    }
+    const QString error = removal.removeCustomers(ids);
+    if (!error.isEmpty())
+        MessageBox::error(this, QStringLiteral("无法删除所选记录。\n\r\n\r") + error);
+    reloadSameCompany();
+    if (error.isEmpty() && !ids.isEmpty()) {
+        if (ShellWindow* shell = ShellWindow::current()) {
+            shell->statCustom();
+            shell->StatTotal();
+            shell->setIsNeedSave(true);
+        }
+        DM_ADOConn->SetCustomChange(true);
+    }
+}
+
+void TFEditPerson::SB_SmsClick() { openMessages(QStringLiteral("TFLogQry"), QStringLiteral("已发短信列表")); }
+
+void TFEditPerson::SB_RecieveClick() { openMessages(QStringLiteral("TFRecieveSms"), QStringLiteral("已收短信列表")); }
+
+// The sent or received messages of the customer's mobile.
+void TFEditPerson::openMessages(const QString& form, const QString& list)
+{
+    const QString mobile = m_record->text(QStringLiteral("mobileNo"));
+    if (mobile.trimmed().isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("没有手机号码。"));
+        return;
+    }
+    const LeaveTop away(this);
+    CommandRegistry::run(form, this,
+                         {{QStringLiteral("caption"), m_customName + list},
+                          {QStringLiteral("mobileNo"), mobile},
+                          {QStringLiteral("hideNumbers"), numbersHidden()}});
+}
+
+void TFEditPerson::SB_TelHisClick()
+{
+    setNormalStyle();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    CommandRegistry::run(QStringLiteral("TFSearchTel"), this,
+                         {{QStringLiteral("caption"), QStringLiteral("来去电查询")},
+                          {QStringLiteral("customId"), FCustomId},
+                          {QStringLiteral("hideNumbers"), numbersHidden()}});
+}
+
+void TFEditPerson::SpeedButton1Click()
+{
+    auto text = [this](const char* column) { return m_record->text(QLatin1String(column)); };
+    CommandRegistry::run(QStringLiteral("TFPrintExpress"), this,
+                         {{QStringLiteral("caption"), QStringLiteral("打印快递单")},
+                          {QStringLiteral("name"), text("CustomName")},
+                          {QStringLiteral("city"), text("CustomCity")},
+                          {QStringLiteral("province"), text("CustomProvince")},
+                          {QStringLiteral("town"), text("CustomCity")},
+                          {QStringLiteral("address"), text("CompanyAddress")},
+                          {QStringLiteral("company"), text("CustomCompany")},
+                          {QStringLiteral("contactTel"), text("ContactTel")},
+                          {QStringLiteral("mobileNo"), text("mobileNo")},
+                          {QStringLiteral("hideNumbers"), numbersHidden()}});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The direct dial over Wi-Fi and the links
+
+void TFEditPerson::directDial(bool mobile)
+{
+    const QString typed = m_record->text(mobile ? QStringLiteral("mobileNo") : QStringLiteral("ContactTel")).trimmed();
+    if (typed.isEmpty()) {
+        MessageBox::warning(this, mobile ? QStringLiteral("没有填写手机号码，不能拨号。") : QStringLiteral("没有填写电话号码，不能拨号。"));
+        return;
+    }
+    if (DM_ADOConn->getMobileType() != QStringLiteral("安卓(Wifi)")) {
+        MessageBox::warning(this, QStringLiteral("安卓Wifi连接才可以直接拨号。"));
+        return;
+    }
+    WifiDirectDial* link = WifiDirectDial::current();
+    if (!link->GetMobileHandOk()) {
+        // The phones are greeted again and given a moment to answer.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (link->HandToMobile()) {
+            const int step = DeviceTimings::current().helloPoll;
+            for (int i = 0; i < 8; ++i) {
+                QCoreApplication::processEvents();
+                QThread::msleep(step);
+            }
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    const QString area = m_record->text(QStringLiteral("userDefField3")).trimmed();
+    const QString number = mobile ? typed : DirectDialRules::landlineNumber(typed, area);
+    if (number.isEmpty()) {
+        MessageBox::warning(this, mobile ? QStringLiteral("解析的手机号码为空，不能拨号。") : QStringLiteral("解析的电话号码为空，不能拨号。"));
+        return;
+    }
+    const DialSettings settings = DialSetupFile::read(DialSetupFile::pathIn(DM_ADOConn->getApplicationPath()));
+    const QString dial = DirectDialRules::dialString(number, area, settings);
+    // What reaches the phone is a dial string and nothing else.
+    if (!DialRules::isDialable(dial)) {
+        MessageBox::warning(this, QStringLiteral("号码中有不能拨打的字符，不能拨号：") + (numbersHidden() ? DirectDialRules::masked(dial) : dial));
+        return;
+    }
+    const QString phone = DirectDialRules::choosePhone(link->onlinePhones(), settings.defaultMobile.trimmed());
+    if (phone.isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("没有手机Wifi连接，不能拨号。"));
+        return;
+    }
+    if (!link->DirectDialWifi(phone, dial))
+        return;
+    QLabel* clicked = mobile ? lblMobileNo : lblTel;
+    auto* toast = new TFBangShow(this);
+    toast->SetTitle(DirectDialRules::toastText(phone, dial, numbersHidden()), 3000);
+    toast->move(clicked->mapToGlobal(QPoint(clicked->width() + 9, 0)));
+    toast->show();
+    CallRecordRow::Values call;
+    call.customId = FCustomId;
+    call.number = dial;
+    call.kind = CallKind::mobileOutgoing();
+    call.start = Clock::now();
+    CallRecordRow row;
+    const QString error = row.append(call);
+    if (!error.isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("无法保存去电记录。\n\r\n\r") + error);
+        return;
+    }
+    if (ShellWindow* shell = ShellWindow::current())
+        shell->statTodayTel();
+}
+
+void TFEditPerson::openLink(const QString& address, const QString& refused)
+{
+    setNormalStyle();
+    if (address.isEmpty()) {
+        MessageBox::warning(this, refused);
+        return;
+    }
+    QPointer<TFEditPerson> self(this);
+    Shell::openUrl(address, [self](const QString& message) { MessageBox::warning(self, message); }, this);
+}
+
+void TFEditPerson::imgQQClick()
+{
+    const QString qq = m_record->text(QStringLiteral("userDefField1")).trimmed();
+    if (!qq.isEmpty())
+        openLink(CustomerLinks::qqChat(qq), {});
+}
+
+void TFEditPerson::imgtaobaoClick()
+{
+    const QString account = m_record->text(QStringLiteral("StrDef3")).trimmed();
+    if (!account.isEmpty())
+        openLink(CustomerLinks::wangwangChat(account), {});
+}
+
+void TFEditPerson::imgWebClick()
+{
+    const QString stored = m_record->text(QStringLiteral("customweb")).trimmed();
+    if (!stored.isEmpty())
+        openLink(CustomerLinks::homePage(stored), QStringLiteral("主页不是网址，只能打开 http 或 https 网址：") + stored);
+}
+
+void TFEditPerson::myFieldDblClick(int index)
+{
+    const QString address = CustomerLinks::fieldAddress(DB_MyField[index]->text());
+    if (!address.isEmpty())
+        openLink(address, {});
+}
+
+void TFEditPerson::imgPhotoClick()
+{
+    // Only a picture that was shown opens, and only as a picture: the program that opens it is
+    // the desktop's one for images, never the file itself.
+    if (!lblPhotoNote->isVisible())
+        return;
+    const QString path = m_record->text(QStringLiteral("StrDef2")).trimmed();
+    if (!QMimeDatabase().mimeTypeForFile(path).name().startsWith(QLatin1String("image/")))
+        return;
+    QPointer<TFEditPerson> self(this);
+    Shell::openFile(path, [self](const QString& message) { MessageBox::warning(self, message); }, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pop-up role
+
+void TFEditPerson::showAsPopup()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setModal(false);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFEditPerson::emphasiseNumber(bool mobile)
+{
+    for (QWidget* w : {mobile ? static_cast<QWidget*>(lblMobileNo) : lblTel,
+                       mobile ? static_cast<QWidget*>(DBE_mobilenum) : DBE_tel}) {
+        QFont f = w->font();
+        f.setPointSize(11);
+        f.setBold(true);
+        w->setFont(f);
+    }
+}
+
+void TFEditPerson::emphasiseName()
+{
+    for (QWidget* w : {static_cast<QWidget*>(lblName), static_cast<QWidget*>(DBE_name)}) {
+        QFont f = w->font();
+        f.setPointSize(11);
+        f.setBold(true);
+        w->setFont(f);
+    }
+}
+
+void TFEditPerson::focusIncomingNumber(const QString& lookup)
+{
+    PC_editPerson->setCurrentWidget(TS_Base);
+    if (DBE_mobilenum->text().contains(lookup)) {
+        DBE_mobilenum->setFocus();
+        return;
+    }
+    DBE_tel->setFocus();
+    const qsizetype at = DBE_tel->text().indexOf(lookup);
+    if (at >= 0)
+        DBE_tel->setSelection(int(at), int(lookup.size()));
+}
+
+bool TFEditPerson::appendIncomingCallRow(const CallRecordRow::Values& call, QWidget* parent)
+{
+    CallRecordRow row;
+    const QString error = row.append(call);
+    if (!error.isEmpty()) {
+        MessageBox::error(parent, QStringLiteral("通话记录没有保存：\n") + error);
+        return false;
+    }
+    if (ShellWindow* shell = ShellWindow::current())
+        shell->statTodayTel();
+    return true;
+}
+
+bool TFEditPerson::recordIncomingCall(const CallRecordRow::Values& call, bool withPanel)
+{
+    if (!withPanel)
+        return appendIncomingCallRow(call, isVisible() ? this : nullptr);
+    // The panel of the previous call goes first, storing what it recorded.
+    auto* panel = new TFRecordCall(this);
+    if (!panel->appendRecord(QString::number(call.customId), call.areaCode, call.landline, call.mobile, call.number,
+                             call.kind)) {
+        delete panel;
+        return false;
+    }
+    panel->dockInto(tbwinRec);
+    // The pages above make room for it: the layout gives them what the panel leaves.
+    PRecord->show();
+    return true;
+}
+
+bool TFEditPerson::event(QEvent* event)
+{
+    switch (WindowMessage::messageOf(event)) {
+    case 0:
+        break;
+    case WM_LINE_OFFHOOK:
+    case WM_DEVICE_CALL_CONNECTED:
+        if (TFRecordCall* panel = TFRecordCall::FRecordCall())
+            if (auto* b = panel->findChild<QPushButton*>(QStringLiteral("btnRecord")); b && b->isEnabled())
+                b->click();
+        return true;
+    case WM_LINE_ONHOOK:
+    case WM_INCOMING_CALL_ENDED:
+        if (TFRecordCall* panel = TFRecordCall::FRecordCall())
+            if (auto* b = panel->findChild<QPushButton*>(QStringLiteral("btnStop")); b && b->isEnabled())
+                b->click();
+        return true;
+    default:
+        return true;
+    }
+    return QDialog::event(event);
 }

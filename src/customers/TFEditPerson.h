@@ -13,8 +13,19 @@
 // After a save the window tells the list it was opened from which customer to show: an owner of
 // class TFManPerson or TFSearchPerson gets its invokable setAddCustomId(qint64), and the search
 // also SetNodeChanged() when the directory was changed while the window was shown.
+//
+// The lower pages show the customer's contact records, special reminders, memos and the other
+// contacts of the same company; the count buttons above them the messages and calls. Forms of
+// other parts of the program open by name through the command registry.
+//
+// Pop-up role, for an incoming call: the opener gives the window the number (setIncallNum),
+// shows it on top without waiting (showAsPopup) and records the call (recordIncomingCall), with
+// the recording panel docked into PRecord's tbwinRec when asked. The handset and call-state
+// messages then press the current recording panel's buttons.
 #include "calendar/DateReceiver.h"
+#include "customers/CustomerPages.h"
 #include "customers/CustomerStore.h"
+#include "telephony/CallRecordRow.h"
 
 #include <QDialog>
 #include <QHash>
@@ -32,7 +43,9 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QStandardItemModel;
 class QTabWidget;
+class QTableView;
 class QToolButton;
 
 class TFEditPerson : public QDialog, public DateReceiver {
@@ -57,6 +70,28 @@ public:
     void setTelChanged() { m_telChanged = true; }
     void setMobileChanged() { m_mobileChanged = true; }
     void SetDialDefault() { Fdialupdeafult = true; }
+
+    // Pop-up role.
+    void setIncallNum(const QString& telNum) { m_incallNum = telNum; }
+    QString getIncallNum() const { return m_incallNum; }
+    // Stays on top and shows without waiting; the window frees itself when it closes.
+    void showAsPopup();
+    // The number that rang in larger bold type: the mobile's label and edit, or the landline's.
+    void emphasiseNumber(bool mobile);
+    void emphasiseName();
+    // Focus on the number that rang: the mobile edit when it holds the number, else the
+    // landline edit with the number selected in it.
+    void focusIncomingNumber(const QString& lookup);
+    // The call's row: written by the recording panel docked into tbwinRec (withPanel; the
+    // previous panel is freed first), or written here. False when the row could not be written
+    // (the user has been told).
+    bool recordIncomingCall(const CallRecordRow::Values& call, bool withPanel);
+    // The call row of an incoming call shown without the recording panel; today's calls are
+    // recounted. False when it could not be written (the error has been shown over parent).
+    static bool appendIncomingCallRow(const CallRecordRow::Values& call, QWidget* parent);
+    QWidget* recordPanel() const { return PRecord; }
+    // Whether the user may see numbers in this window.
+    static bool numbersHidden();
 
     // The field aids that openers call as well.
     void Mobile2City(const QString& AMobileNo);
@@ -92,6 +127,7 @@ public slots:
     void btnSaveCloseClick();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -157,6 +193,48 @@ private:
     void setDefaultArea();
     void showPhoto();
     void setNormalStyle();
+    void imgPhotoClick();
+
+    // The lower pages and the count buttons.
+    void loadPages();
+    void closePages();
+    void reloadHistory(CustomerPages::History page, qint64 select = -1);
+    void reloadSameCompany(qint64 select = -1);
+    void setPageCaption(int page, int count);
+    void loadCounts();
+    void enablePageCommands(bool on);
+    qint64 currentHistoryId(QTableView* grid) const;
+    void BB_appendCommClick();
+    void BB_editCommClick();
+    void BB_deleteCommClick();
+    void btnAppNoticeClick();
+    void btnEditNoticeClick();
+    void btnDeleteNoticeClick();
+    void btnAppRemarkClick();
+    void btnEditRemarkClick();
+    void btnDeleteRemarkClick();
+    void btnAddSameClick();
+    void btnEditSameClick();
+    void btnDeleteSameClick();
+    void SB_SmsClick();
+    void SB_RecieveClick();
+    void openMessages(const QString& form, const QString& list);
+    void SB_TelHisClick();
+    void SpeedButton1Click();
+    // Opens a history form by name; true when it was there to open (its list is then reloaded).
+    bool openHistoryForm(const QString& form, const QString& caption, const QVariantMap& args);
+    // A new row of a page in its form (true when it was there to open), and the current row changed.
+    bool addHistoryRow(const QString& form, const QString& caption, CustomerPages::History page);
+    void editHistoryRow(const QString& form, const QString& caption, CustomerPages::History page, QTableView* grid,
+                        QPushButton* command);
+
+    // Direct dial over Wi-Fi and the links.
+    void directDial(bool mobile);
+    void imgQQClick();
+    void imgtaobaoClick();
+    void imgWebClick();
+    void myFieldDblClick(int index);
+    void openLink(const QString& address, const QString& refused);
 
     // The save's steps.
     void appendPickLists();
@@ -186,6 +264,8 @@ private:
     bool FNodeChanged = false;
     bool Fdialupdeafult = false;
     bool m_saveBarred = false;   // opened on an existing row by a user without the right to change it
+    QString m_incallNum;
+    CustomerPages m_pages;
     QVector<qint64> FBelongID;
     QVector<QString> FBelongStr;
     int FBelongLen = 0;
@@ -269,17 +349,53 @@ private:
     QLineEdit* DBE_MobileType;
     QLineEdit* DBE_MyDbField3;
 
-    // Lower pages and the commands.
+    // Links.
+    QLabel* lblQQ;
+    QToolButton* imgQQ;
+    QLabel* lbltaobao;
+    QToolButton* imgtaobao;
+    QLabel* ST_web;
+    QToolButton* imgWeb;
+
+    // Count buttons and the lower pages with their commands.
+    QPushButton* SB_Sms;
+    QPushButton* SB_Recieve;
+    QPushButton* SB_TelHis;
+    QPushButton* SpeedButton1;
     QTabWidget* pgcOther;
     QWidget* tsTrace;
     QWidget* tsNotice;
     QWidget* tsRemark;
     QWidget* tsOtherSame;
+    QTableView* DBGE_Trace;
+    QTableView* DBGE_Notice;
+    QTableView* DBGE_Remark;
+    QTableView* DBGE_Same;
+    QStandardItemModel* m_traceModel;
+    QStandardItemModel* m_noticeModel;
+    QStandardItemModel* m_remarkModel;
+    QStandardItemModel* m_sameModel;
+    QPushButton* BB_appendComm;
+    QPushButton* BB_editComm;
+    QPushButton* BB_deleteComm;
+    QPushButton* btnAppNotice;
+    QPushButton* btnEditNotice;
+    QPushButton* btnDeleteNotice;
+    QPushButton* btnAppRemark;
+    QPushButton* btnEditRemark;
+    QPushButton* btnDeleteRemark;
+    QPushButton* btnAddSame;
+    QPushButton* btnEditSame;
+    QPushButton* btnDeleteSame;
+    // The recording panel of an incoming call docks into tbwinRec; PRecord shows it.
+    QWidget* PRecord;
+    QWidget* tbwinRec;
     QPushButton* BB_sms;
     QPushButton* BB_save;
     QPushButton* btnSaveClose;
     QPushButton* bb_exit;
 };
 
-// The customer editor created last; cleared when that window goes.
+// The current customer editor: the one created last. When it goes, the one created before it
+// that is still open becomes current again.
 extern TFEditPerson* FEditPerson;

@@ -1,6 +1,7 @@
 #include "data/SafetyCopy.h"
 
 #include "data/DbMessage.h"
+#include "platform/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,20 +9,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <fcntl.h>
-#include <unistd.h>
 
-namespace {
-bool syncPath(const QString& path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-} // namespace
 
 QString SafetyCopy::make(QSqlDatabase db, const QString& programFolder, const QString& version, const QDateTime& at,
                          QString* error)
@@ -48,7 +36,7 @@ QString SafetyCopy::make(QSqlDatabase db, const QString& programFolder, const QS
         QFile::remove(part);
         return {};
     }
-    if (!syncPath(part, O_RDONLY)) {
+    if (!DurableFile::sync(part)) {
         *error = QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(part));
         QFile::remove(part);
         return {};
@@ -58,6 +46,6 @@ QString SafetyCopy::make(QSqlDatabase db, const QString& programFolder, const QS
         QFile::remove(part);
         return {};
     }
-    syncPath(backLast, O_RDONLY | O_DIRECTORY);
+    DurableFile::sync(backLast);
     return target;
 }

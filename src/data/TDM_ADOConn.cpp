@@ -160,6 +160,24 @@ bool TDM_ADOConn::openMainDatabase(QString* error)
     return true;
 }
 
+void TDM_ADOConn::closeMainConnection()
+{
+    Q_EMIT mainConnectionClosing();
+    if (QSqlDatabase::contains(m_mainConnection))
+        ADOConn().close();
+}
+
+bool TDM_ADOConn::reopenMainConnection(QString* error)
+{
+    QString text;
+    const bool ok = openMainDatabase(&text);
+    if (error)
+        *error = text;
+    if (ok)
+        Q_EMIT mainConnectionReopened();
+    return ok;
+}
+
 bool TDM_ADOConn::DataModuleCreate()
 {
     // 1. The program folder is the current directory from here on.

@@ -92,6 +92,16 @@ public:
 
     static QString connectionName() { return QStringLiteral("ADOConn"); }
 
+    // The restore puts another file in place of DezerAVE.mdb while the main connection is closed.
+    // Closing tells every open window first, so that it drops its queries; reopening opens and
+    // probes the file of the program folder as the start-up does.
+    void closeMainConnection();
+    bool reopenMainConnection(QString* error = nullptr);
+
+signals:
+    void mainConnectionClosing();
+    void mainConnectionReopened();
+
 private:
     void ADOConn_nowhereBeforeConnect();
     bool openMainDatabase(QString* error);

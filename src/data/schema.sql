@@ -795,6 +795,27 @@ CREATE INDEX IF NOT EXISTS idx_S_BuyMaster_BuyNo ON S_BuyMaster (BuyNo);
 CREATE INDEX IF NOT EXISTS idx_S_BuySlave_BuyNo ON S_BuySlave (BuyNo);
 CREATE INDEX IF NOT EXISTS idx_S_GoodsLib_GoodsTypeId ON S_GoodsLib (GoodsTypeId);
 
+-- the incoming-call look-up: a caller's number anywhere inside a customer's
+-- mobile or telephone text (a substring, which a plain index cannot serve).
+-- A trigram search index over the two columns, its rows the customers' rows,
+-- kept in step by the triggers below.
+CREATE VIRTUAL TABLE IF NOT EXISTS S_CustomInfo_Numbers USING fts5 (
+    mobileNo, ContactTel,
+    content = 'S_CustomInfo', content_rowid = 'CustomId', tokenize = 'trigram'
+);
+CREATE TRIGGER IF NOT EXISTS S_CustomInfo_Numbers_insert AFTER INSERT ON S_CustomInfo BEGIN
+    INSERT INTO S_CustomInfo_Numbers (rowid, mobileNo, ContactTel) VALUES (new.CustomId, new.mobileNo, new.ContactTel);
+END;
+CREATE TRIGGER IF NOT EXISTS S_CustomInfo_Numbers_delete AFTER DELETE ON S_CustomInfo BEGIN
+    INSERT INTO S_CustomInfo_Numbers (S_CustomInfo_Numbers, rowid, mobileNo, ContactTel)
+    VALUES ('delete', old.CustomId, old.mobileNo, old.ContactTel);
+END;
+CREATE TRIGGER IF NOT EXISTS S_CustomInfo_Numbers_update AFTER UPDATE OF CustomId, mobileNo, ContactTel ON S_CustomInfo BEGIN
+    INSERT INTO S_CustomInfo_Numbers (S_CustomInfo_Numbers, rowid, mobileNo, ContactTel)
+    VALUES ('delete', old.CustomId, old.mobileNo, old.ContactTel);
+    INSERT INTO S_CustomInfo_Numbers (rowid, mobileNo, ContactTel) VALUES (new.CustomId, new.mobileNo, new.ContactTel);
+END;
+
 
 -- ---------------------------------------------------------------------------
 -- Rows of a new database

@@ -12,6 +12,12 @@ const QString kLandlineCall = QStringLiteral("座机来电");
 
 // The patterns of the reports, applied to the whole line ended by CR LF, so that a number is
 // only taken once its line is complete.
+std::function<QWidget*()>& customerForm()
+{
+    static std::function<QWidget*()> resolver;
+    return resolver;
+}
+
 QString asReport(const QByteArray& line) { return QStringLiteral("\r\n") + QString::fromLatin1(line) + QStringLiteral("\r\n"); }
 
 void postClose(QWidget* window)
@@ -35,10 +41,12 @@ QWidget* CallEvents::handsetWindow() const
         return w;
     if (QWidget* w = WindowMessage::findWindow(QStringLiteral("TFOnlyDial")))
         return w;
-    if (m_customerForm)
-        return m_customerForm();
+    if (customerForm())
+        return customerForm()();
     return WindowMessage::findWindow(QStringLiteral("TFEditPerson"));
 }
+
+void CallEvents::setCurrentCustomerForm(std::function<QWidget*()> resolver) { customerForm() = std::move(resolver); }
 
 void CallEvents::postToSelf(int message) { WindowMessage::post(m_host.messageTarget(), message); }
 

@@ -59,8 +59,9 @@ public:
     // The window that gets the handset messages: an open one-customer dial window, else an open
     // single-number dial window, else the current customer form.
     QWidget* handsetWindow() const;
-    // The current customer form is the customer editor's to say; until it does, any open one.
-    void setCurrentCustomerForm(std::function<QWidget*()> resolver) { m_customerForm = std::move(resolver); }
+    // The current customer form is the customer editor's to say, for every source; until it
+    // does, any open one.
+    static void setCurrentCustomerForm(std::function<QWidget*()> resolver);
 
 private:
     void ring();
@@ -79,5 +80,4 @@ private:
     bool m_testMode = false;
     bool m_ringIdle = true;
     std::atomic<int> m_rings{0};   // reset by commands, which may go out from a worker thread
-    std::function<QWidget*()> m_customerForm;
 };

@@ -1,6 +1,7 @@
 #include "phonelink/PhoneLinkCommands.h"
 
 #include "common/CommandRegistry.h"
+#include "phonelink/IncomingCall.h"
 #include "phonelink/TFSmsState.h"
 #include "platform/MessageBox.h"
 
@@ -14,4 +15,5 @@ void PhoneLinkCommands::registerAll()
         }
         FSmsState->showOutbox();
     });
+    IncomingCall::registerCommands();
 }

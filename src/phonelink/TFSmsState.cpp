@@ -22,6 +22,7 @@
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
 #include "platform/Wait.h"
+#include "platform/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,11 +62,6 @@ const QString kWifiAndroid = QStringLiteral("安卓(Wifi)");
 const QString kWifiApple = QStringLiteral("苹果(Wifi)");
 const QString kBluetooth = QStringLiteral("安卓蓝牙");
 
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 TFSmsState::TFSmsState(QWidget* parent)
@@ -579,7 +575,7 @@ void TFSmsState::N_deleteRepeatClick()
     QString error;
     int removed = 0;
     {
-        BusyCursor busy;
+        WaitCursor busy;
         removed = m_store.deleteRepeats(&error);
     }
     if (removed < 0) {
@@ -739,7 +735,7 @@ void TFSmsState::StartWifiBatch(const SmsSenderThread::Settings& settings)
     const DeviceLinks::PhoneAppHooks hooks = m_links->phoneAppHooks();
     if (hooks.HandToMobile) {
         const DeviceTimings t = DeviceTimings::current();
-        BusyCursor busy;
+        WaitCursor busy;
         hooks.HandToMobile();
         Wait::pause(t.helloFirstWait);
         Wait::until([&] { return hooks.helloAnswers && hooks.helloAnswers() > 0; }, t.helloPoll, t.helloMoreWait);

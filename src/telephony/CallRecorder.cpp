@@ -2,6 +2,7 @@
 
 #include "data/TDM_ADOConn.h"
 #include "phonelink/DeviceLinks.h"
+#include "platform/LocaleFormats.h"
 #include "platform/Wait.h"
 #include "telephony/PcmConverter.h"
 #include "telephony/PcmSource.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QThread>
+#include <QTime>
 #include <limits>
 #include <vector>
 
@@ -161,6 +163,11 @@ CallRecorder::~CallRecorder()
         stop(false);
 }
 
+QString CallRecorder::clockText(qint64 msecs)
+{
+    return LocaleFormats::formatTime(QTime(0, 0).addMSecs(int(std::max<qint64>(0, msecs))));
+}
+
 void CallRecorder::outboxLog(const QString& line)
 {
     if (DeviceLinks* links = DeviceLinks::instance())
@@ -265,10 +272,13 @@ CallRecorder::Result CallRecorder::stop(bool keepWindowsAlive)
             QFile::remove(m_file);
         result.frames = 0;
         m_currentFile.clear();
-        outboxLog(QStringLiteral("本次通话没有录音：") + reason);
+        result.problem = QStringLiteral("本次通话没有录音：") + reason;
+        outboxLog(result.problem);
     } else {
-        if (!midwayError.isEmpty())
-            outboxLog(QStringLiteral("录音设备中途出错：") + midwayError + QStringLiteral("录音只保存到出错之前。"));
+        if (!midwayError.isEmpty()) {
+            result.problem = QStringLiteral("录音设备中途出错：") + midwayError + QStringLiteral("录音只保存到出错之前。");
+            outboxLog(result.problem);
+        }
         m_currentFile = m_file;
         result.recordedFile = m_file;
         const RecordingFiles::Copy copy =

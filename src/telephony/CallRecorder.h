@@ -40,6 +40,7 @@ public:
         QString fileName;      // for the call row: the copy, else the file in Record; empty: no sound
         QString recordedFile;  // the file in Record; empty when none was kept
         qint64 frames = 0;     // samples recorded
+        QString problem;       // what went wrong with the sound, as the outbox log says it
     };
     // Stops the input, waits for the encoder, keeps or removes the file, copies it into the
     // recording folder (DM_ADOConn's setting) and writes the outbox log's lines. The wait keeps
@@ -50,6 +51,9 @@ public:
     QString currentFile() const { return m_currentFile; }
     // The meter's values while recording, all 0 otherwise.
     LevelMeter::Values levels() const;
+
+    // The recorder's clock: the time recorded, in the long time format.
+    static QString clockText(qint64 msecs);
 
     // One line into the outbox window's log.
     static void outboxLog(const QString& line);

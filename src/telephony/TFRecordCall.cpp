@@ -7,7 +7,6 @@
 #include "phonelink/DeviceLinks.h"
 #include "platform/Clock.h"
 #include "platform/FileFinder.h"
-#include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
 #include "platform/TextFile.h"
 #include "telephony/CallSummaryList.h"
@@ -33,13 +32,8 @@
 namespace {
 QPointer<TFRecordCall> g_current;
 
-const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QStringList kAutoRecLines = {QStringLiteral("自动"), QStringLiteral("录音")};
 
-QString elapsedText(qint64 msecs)
-{
-    return LocaleFormats::formatTime(QTime(0, 0).addMSecs(std::max<qint64>(0, msecs)));
-}
 } // namespace
 
 TFRecordCall* TFRecordCall::FRecordCall() { return g_current.data(); }
@@ -60,58 +54,19 @@ TFRecordCall::TFRecordCall(QWidget* owner) : QWidget(owner)
     panelFont.setPointSize(font().pointSize());
     setFont(panelFont);
 
-    SB_Subject = new QToolButton(this);
-    SB_Subject->setObjectName(QStringLiteral("SB_Subject"));
-    SB_Subject->setText(QStringLiteral("通话摘要"));
-    SB_Subject->setToolTip(QStringLiteral("点击这里进行维护"));
-    SB_Subject->setAutoRaise(true);
-    cbbSubject = new QComboBox(this);
-    cbbSubject->setObjectName(QStringLiteral("cbbSubject"));
-    cbbSubject->setEditable(true);
-    cbbSubject->setInsertPolicy(QComboBox::NoInsert);
-    cbbSubject->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    btnRecord = new QPushButton(QStringLiteral("开始录音"), this);
-    btnRecord->setObjectName(QStringLiteral("btnRecord"));
-    lblElsTime = new QLabel(QStringLiteral("0:00:00"), this);
-    lblElsTime->setObjectName(QStringLiteral("lblElsTime"));
-    lblElsTime->setAlignment(Qt::AlignCenter);
-    lblElsTime->setAutoFillBackground(true);
-    QPalette clock = lblElsTime->palette();
-    clock.setColor(QPalette::Window, Qt::black);
-    clock.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
-    lblElsTime->setPalette(clock);
-    lblElsTime->setMinimumWidth(lblElsTime->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 16);
-    btnStop = new QPushButton(QStringLiteral("停止"), this);
-    btnStop->setObjectName(QStringLiteral("btnStop"));
-    btnStop->setEnabled(false);
-    btnPlay = new QPushButton(QStringLiteral("播放"), this);
-    btnPlay->setObjectName(QStringLiteral("btnPlay"));
-    btnPlay->setEnabled(false);
+    m_controls = RecorderControls::make(this, QStringLiteral("通话摘要"));
     chkAutoRec = new QCheckBox(QStringLiteral("无线座机自动录音"), this);
     chkAutoRec->setObjectName(QStringLiteral("chkAutoRec"));
-    ProgressBar2 = new QProgressBar(this);
-    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
-    ProgressBar2->setRange(0, int(LevelMeter::kTop));
-    ProgressBar2->setTextVisible(false);
-    ProgressBar2->setFixedWidth(90);
-    ProgressBar2->hide();
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-
-    // The panel sits in the customer form, where Enter belongs to the form's own buttons.
-    for (QPushButton* b : {btnRecord, btnStop, btnPlay})
-        b->setAutoDefault(false);
 
     auto* summary = new QHBoxLayout;
-    summary->addWidget(SB_Subject);
-    summary->addWidget(cbbSubject, 1);
+    summary->addWidget(m_controls.SB_Subject);
+    summary->addWidget(m_controls.cbbSubject, 1);
     auto* controls = new QHBoxLayout;
-    controls->addWidget(btnRecord);
-    controls->addWidget(lblElsTime);
-    controls->addWidget(btnStop);
-    controls->addWidget(btnPlay);
-    controls->addWidget(ProgressBar2);
+    controls->addWidget(m_controls.btnRecord);
+    controls->addWidget(m_controls.lblElsTime);
+    controls->addWidget(m_controls.btnStop);
+    controls->addWidget(m_controls.btnPlay);
+    controls->addWidget(m_controls.ProgressBar2);
     controls->addStretch();
     controls->addWidget(chkAutoRec);
     auto* layout = new QVBoxLayout(this);
@@ -119,34 +74,27 @@ TFRecordCall::TFRecordCall(QWidget* owner) : QWidget(owner)
     layout->addLayout(summary);
     layout->addLayout(controls);
 
-    connect(SB_Subject, &QToolButton::clicked, this, &TFRecordCall::SB_SubjectClick);
-    connect(btnRecord, &QPushButton::clicked, this, &TFRecordCall::btnRecordClick);
-    connect(btnStop, &QPushButton::clicked, this, &TFRecordCall::btnStopClick);
-    connect(btnPlay, &QPushButton::clicked, this, &TFRecordCall::btnPlayClick);
+    connect(m_controls.SB_Subject, &QToolButton::clicked, this, &TFRecordCall::SB_SubjectClick);
+    connect(m_controls.btnRecord, &QPushButton::clicked, this, &TFRecordCall::btnRecordClick);
+    connect(m_controls.btnStop, &QPushButton::clicked, this, &TFRecordCall::btnStopClick);
+    connect(m_controls.btnPlay, &QPushButton::clicked, this, &TFRecordCall::btnPlayClick);
     connect(chkAutoRec, &QCheckBox::clicked, this, &TFRecordCall::chkAutoRecClick);
-    connect(Timer1, &QTimer::timeout, this, &TFRecordCall::Timer1Timer);
-    connect(cbbSubject, &QComboBox::editTextChanged, this, &TFRecordCall::cbbSubjectChange);
-    connect(cbbSubject, &QComboBox::activated, this, &TFRecordCall::cbbSubjectChange);
-    connect(&m_recorder, &CallRecorder::done, this, [this] { btnRecord->setEnabled(true); });
+    connect(m_controls.Timer1, &QTimer::timeout, this, &TFRecordCall::Timer1Timer);
+    connect(m_controls.cbbSubject, &QComboBox::editTextChanged, this, &TFRecordCall::cbbSubjectChange);
+    connect(m_controls.cbbSubject, &QComboBox::activated, this, &TFRecordCall::cbbSubjectChange);
+    connect(&m_recorder, &CallRecorder::done, this, [this] { m_controls.btnRecord->setEnabled(true); });
 
     TDM_ADOConn::MyResizeForm(this);
-    ColumnWidth::limit(cbbSubject, QStringLiteral("S_TelRecord"), QStringLiteral("userDefField6"));
-    {
-        const QSignalBlocker quiet(cbbSubject);
-        CallSummaryList::load(cbbSubject);
-        cbbSubject->setCurrentIndex(-1);
-        cbbSubject->setEditText(QString());
-    }
     m_summaryChanged = false;
     chkAutoRec->setChecked(QFileInfo(autoRecFile()).isFile());
-    setRecordingColour(false);
+    RecorderControls::setRecordingColour(this, false);
 }
 
 TFRecordCall::~TFRecordCall()
 {
     m_destroying = true;
     if (m_summaryChanged) {
-        const QString error = CallSummaryList::rememberTyped(cbbSubject);
+        const QString error = CallSummaryList::rememberTyped(m_controls.cbbSubject);
         if (!error.isEmpty())
             MessageBox::error(nullptr, error);
         m_summaryChanged = false;
@@ -201,13 +149,6 @@ void TFRecordCall::showEvent(QShowEvent* event)
         m_summaryChanged = false;
 }
 
-void TFRecordCall::setRecordingColour(bool recording)
-{
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, recording ? kSkyBlue : QPalette().color(QPalette::Button));
-    setPalette(pal);
-}
-
 QString TFRecordCall::autoRecFile() const
 {
     const QString folder = DM_ADOConn ? DM_ADOConn->getApplicationPath() : QCoreApplication::applicationDirPath();
@@ -222,42 +163,28 @@ void TFRecordCall::btnRecordClick()
         MessageBox::error(this, error);
         return;
     }
-    btnRecord->setEnabled(false);
-    btnPlay->setEnabled(false);
-    btnStop->setEnabled(true);
     m_startTime = now;
-    lblElsTime->setText(elapsedText(0));
-    Timer1->start();
-    ProgressBar2->setValue(0);
-    ProgressBar2->show();
+    m_controls.showStarted();
     m_row.setStart(now);
     if (isVisible())
-        btnStop->setFocus();
-    setRecordingColour(true);
+        m_controls.btnStop->setFocus();
+    RecorderControls::setRecordingColour(this, true);
 }
 
-void TFRecordCall::Timer1Timer()
-{
-    ProgressBar2->setValue(int(std::lround(m_recorder.levels()[0])));
-    lblElsTime->setText(elapsedText(m_startTime.msecsTo(Clock::now())));
-}
+void TFRecordCall::Timer1Timer() { m_controls.showRunning(m_recorder, m_startTime); }
 
 void TFRecordCall::btnStopClick()
 {
     if (!m_recorder.isRecording())
         return;
-    ProgressBar2->hide();
-    lblElsTime->setText(elapsedText(m_startTime.msecsTo(Clock::now())));
+    m_controls.freezeClock(m_startTime);
     const CallRecorder::Result result = m_recorder.stop(!m_destroying);
-    btnRecord->setEnabled(true);
-    btnPlay->setEnabled(!m_recorder.currentFile().isEmpty());
-    btnStop->setEnabled(false);
-    Timer1->stop();
+    m_controls.showStopped(!m_recorder.currentFile().isEmpty());
     m_row.setFileName(result.fileName);
-    m_row.setRecordTime(lblElsTime->text());
+    m_row.setRecordTime(m_controls.lblElsTime->text());
     writeRow();
     m_summaryChanged = false;
-    setRecordingColour(false);
+    RecorderControls::setRecordingColour(this, false);
 }
 
 void TFRecordCall::btnPlayClick()
@@ -273,11 +200,11 @@ void TFRecordCall::writeRow()
         MessageBox::error(m_destroying ? nullptr : this, QStringLiteral("通话记录没有保存：\n") + error);
 }
 
-void TFRecordCall::SB_SubjectClick() { PickList::editAndReload(this, PickList::Kind::TelSubject, cbbSubject); }
+void TFRecordCall::SB_SubjectClick() { PickList::editAndReload(this, PickList::Kind::TelSubject, m_controls.cbbSubject); }
 
 void TFRecordCall::cbbSubjectChange()
 {
-    m_row.setSummary(cbbSubject->currentText());
+    m_row.setSummary(m_controls.cbbSubject->currentText());
     if (isVisible())
         m_summaryChanged = true;
 }

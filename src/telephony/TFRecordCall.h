@@ -6,6 +6,7 @@
 // frees the previous, whose end stops a running recording and writes the summary.
 #include "telephony/CallRecordRow.h"
 #include "telephony/CallRecorder.h"
+#include "telephony/RecorderControls.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -55,18 +56,10 @@ private:
     void chkAutoRecClick(bool checked);
     void cbbSubjectChange();
     void writeRow();
-    void setRecordingColour(bool recording);
     QString autoRecFile() const;
 
-    QToolButton* SB_Subject;
-    QComboBox* cbbSubject;
-    QPushButton* btnRecord;
-    QLabel* lblElsTime;
-    QPushButton* btnStop;
-    QPushButton* btnPlay;
+    RecorderControls m_controls;
     QCheckBox* chkAutoRec;
-    QProgressBar* ProgressBar2;
-    QTimer* Timer1;
 
     CallRecorder m_recorder;
     CallRecordRow m_row;

@@ -1,5 +1,6 @@
 #include "updater/PackageArchive.h"
 
+#include "platform/ArchivePath.h"
 #include "platform/TextCodec.h"
 #include "updater/UpdateLimits.h"
 
@@ -44,33 +45,23 @@ QString PackageArchive::decodeName(const QByteArray& raw, bool utf8Flag)
 QString PackageArchive::entryPath(const QString& name, bool* refused)
 {
     *refused = false;
-    if (name.trimmed().isEmpty())
+    QString relative;
+    switch (ArchivePath::normalise(name, &relative)) {
+    case ArchivePath::Kind::Empty:
         return {};
-    QString n = name;
-    n.replace(QChar('\\'), QChar('/'));
-    const bool drive = n.size() >= 2 && n.at(1) == QChar(':') && n.at(0).isLetter() && n.at(0).unicode() < 128;
-    if (n.startsWith(QChar('/')) || drive) {
+    case ArchivePath::Kind::Unsafe:
         *refused = true;
         return {};
+    case ArchivePath::Kind::Relative:
+        break;
     }
-    QStringList parts;
-    for (const QString& part : n.split(QChar('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String("."))
-            continue;
-        if (part == QLatin1String("..")) {
-            *refused = true;
-            return {};
-        }
-        parts << part;
-    }
-    if (parts.isEmpty())
-        return {};
+    const QStringList parts = relative.split(QChar('/'));
     // The data stay: a package never brings a database over the user's.
     if (parts.last().compare(QLatin1String("DezerAVE.mdb"), Qt::CaseInsensitive) == 0 || isWorkFile(parts)) {
         *refused = true;
         return {};
     }
-    return parts.join(QChar('/'));
+    return relative;
 }
 
 bool PackageArchive::open()

@@ -23,6 +23,7 @@ private slots:
     void writeReadRemove();
     void asynchronousAnswer();
     void loginRemembersThroughKeyring();
+    void unlockLoginLeavesThePasswordOut();
 };
 
 void TestProtectedStore::initTestCase()
@@ -85,6 +86,35 @@ void TestProtectedStore::loginRemembersThroughKeyring()
     QVERIFY(again->findChild<QCheckBox*>("cbAutoLog")->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(!again || again->result() == QDialog::Accepted, 5000);
     ProtectedStore::removeNow("Info1");
+}
+
+void TestProtectedStore::unlockLoginLeavesThePasswordOut()
+{
+    // The start-up log-in fills the remembered password in; the unlock log-in of a locked program
+    // only shows that one is remembered, or one Enter would lift the lock.
+    testsupport::MessageRecorder messages;
+    testsupport::ProgramFolder folder;
+    QVERIFY(folder.openDataModule());
+    QVERIFY(ProtectedStore::writeNow("Info1", "记住的密码"));
+    Registry key = Registry::programKey();
+    QVERIFY(key.writeString("Info1", TFLogin::rememberedMarker()));
+    QVERIFY(key.writeString("Info2", "1"));
+    for (const auto role : {TFLogin::Role::Startup, TFLogin::Role::Unlock}) {
+        QPointer<TFLogin> login = new TFLogin(role);
+        QSignalSpy filled(login.data(), &TFLogin::rememberedFilled);
+        login->show();
+        QVERIFY(filled.count() == 1 || filled.wait(10000));
+        QVERIFY(login->findChild<QCheckBox*>("cbAutoLog")->isChecked());
+        QCOMPARE(login->findChild<QLineEdit*>("Epass")->text(),
+                 role == TFLogin::Role::Startup ? QString("记住的密码") : QString());
+        delete login;
+    }
+    QString kept;
+    QVERIFY(ProtectedStore::readNow("Info1", &kept));
+    QCOMPARE(kept, QString("记住的密码"));
+    ProtectedStore::removeNow("Info1");
+    key.deleteValue("Info1");
+    key.deleteValue("Info2");
 }
 
 MOCHEL_TEST(TestProtectedStore);

@@ -2,11 +2,11 @@
 // from its own thread reach the right windows, and the program starts without it.
 #include "DeviceRig.h"
 #include "platform/WindowMessage.h"
+#include "support/FakeCallerIdBox.h"
 #include "support/MessageCatcher.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
-#include <QLibrary>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QWidget>
@@ -18,31 +18,7 @@ class TFDialUp : public MessageCatcher<QWidget> {
     Q_OBJECT
 };
 
-// The test side of the library that the program loaded from the folder.
-struct FakeBox {
-    explicit FakeBox(const QString& file) : library(file)
-    {
-        QVERIFY(library.load());
-        raise = reinterpret_cast<void (*)(const char*, int)>(library.resolve("FakeMcLineRaise"));
-        setType = reinterpret_cast<void (*)(int)>(library.resolve("FakeMcLineSetType"));
-        lastCommand = reinterpret_cast<int (*)(char16_t*, int)>(library.resolve("FakeMcLineLastCommand"));
-        freeCalls = reinterpret_cast<int (*)()>(library.resolve("FakeMcLineFreeCalls"));
-        elsewhere = reinterpret_cast<int (*)()>(library.resolve("FakeMcLineCalledBackElsewhere"));
-        QVERIFY(raise && setType && lastCommand && freeCalls && elsewhere);
-    }
-    QString command() const
-    {
-        char16_t buffer[256];
-        const int n = lastCommand(buffer, 256);
-        return QString::fromUtf16(buffer, n);
-    }
-    QLibrary library;
-    void (*raise)(const char*, int) = nullptr;
-    void (*setType)(int) = nullptr;
-    int (*lastCommand)(char16_t*, int) = nullptr;
-    int (*freeCalls)() = nullptr;
-    int (*elsewhere)() = nullptr;
-};
+using FakeBox = testsupport::FakeCallerIdBox;
 } // namespace
 
 class TestCallerIdLibrary : public QObject {

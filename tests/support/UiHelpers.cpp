@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QTimer>
 #include <QWidget>
 
 namespace testsupport {
@@ -21,6 +22,20 @@ bool trigger(QWidget* root, const QString& objectName)
         return true;
     }
     return false;
+}
+
+void whenTrue(std::function<bool()> cond, std::function<void()> act, QObject* scope)
+{
+    auto* timer = new QTimer(scope);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, cond = std::move(cond), act = std::move(act)] {
+        if (!cond())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start();
 }
 
 MessageRecorder::MessageRecorder()

@@ -3,6 +3,7 @@
 // without sound, the summary list, the auto-record switch, its end while recording, one panel at
 // a time, and database errors that reach the user.
 #include "AudioRig.h"
+#include "CountingShell.h"
 #include "common/ShellWindow.h"
 #include "data/TDM_ADOConn.h"
 #include "phonelink/DeviceLinks.h"
@@ -35,25 +36,6 @@ using testsupport::MessageRecorder;
 using testsupport::ProgramFolder;
 
 namespace {
-// The main window's counters, as far as the panel reaches them.
-class CountingShell : public ShellWindow {
-public:
-    int todayTel = 0;
-    QWidget* shellWidget() override { return nullptr; }
-    QString getUserName() const override { return QStringLiteral("管理员"); }
-    bool getDefaultClass(int&, QString&) const override { return false; }
-    void setIsNeedSave(bool) override {}
-    bool locked() const override { return false; }
-    void setStatusText(const QString&) override {}
-    void setWaitSmsCount(int) override {}
-    void StatTotal() override {}
-    void statTodayTel() override { ++todayTel; }
-    void statCustom() override {}
-    void statHis() override {}
-    void StatAlreadySms() override {}
-    void DoIncOutCall() override {}
-};
-
 // A stand-in for the customer form: a window with the dock the panel goes into.
 struct Host {
     QWidget window;

@@ -128,6 +128,10 @@ void TestSchemaUpgrade::everyVersionToCurrent()
     // A deleted customer's key is not handed out again.
     QCOMPARE(scalarOn(old.mdb, "select seq from sqlite_sequence where name = 'S_CustomInfo'").toInt(), 5);
     QCOMPARE(scalarOn(old.mdb, "select count(*) from S_MyField").toInt(), 9);
+    // The number search index of a new database, filled with the customers the old one had.
+    QCOMPARE(scalarOn(old.mdb, "select group_concat(rowid) from S_CustomInfo_Numbers "
+                               "where S_CustomInfo_Numbers match '\"87654321\" OR \"0013900\"'").toString(),
+             QString("1,2"));
     QCOMPARE(scalarOn(old.mdb, "select Description from Resources where ResourceID = 1").toString(), QString("Admin"));
     QCOMPARE(scalarOn(old.mdb, "select UserDefField2 || UserDefField3 || UserDefField5 from s_DBInfo").toString(),
              QString("yesyesyes"));

@@ -1,0 +1,42 @@
+#pragma once
+// Deleting customers and the rows of their history together with the reminders that belong to
+// them, so that no reminder fires for something that is gone: a customer's birthday and
+// service-end reminders (kinds 2 and 3, key the customer's id) and the follow-up and special
+// reminders of its contact rows (kinds 1, 4 and 5, key the row's CHistoryID). Each action is one
+// transaction with its reminders; the planner's events go through the reminder engine.
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+class ReminderEngine;
+
+class CustomerRemoval {
+public:
+    // engine: the schedule window's; without one nothing is deleted (the reminders could not go).
+    CustomerRemoval(QSqlDatabase db, ReminderEngine* engine);
+
+    // A customer with a sales slip in S_SaleMaster is never deleted.
+    std::optional<bool> hasSales(qint64 customId, QString* error = nullptr) const;
+
+    // Deletes the S_CustomInfo rows and their reminders. Empty on success, else the text to show
+    // (nothing is then deleted).
+    QString removeCustomers(const QVector<qint64>& customIds);
+    // A contact record and its follow-up reminder.
+    QString removeContactRecord(qint64 historyId);
+    // A special reminder row and its reminder: kind 4 for "只提醒一次", else 5.
+    QString removeNotice(qint64 historyId, const QString& whoDo);
+    // A memo row (memos have no reminder).
+    QString removeRemark(qint64 historyId);
+
+    // Replaces the reminder of that kind and key by none (DoMyEvent with "清除", not enabled).
+    // The reason when the planner refused, else empty.
+    static QString clearReminder(ReminderEngine* engine, const QString& kind, const QString& key);
+
+private:
+    QString removeHistoryRow(qint64 historyId, const QStringList& kinds);
+    QString finish(bool ok, const QString& error, bool remindersTouched);
+
+    QSqlDatabase m_db;
+    ReminderEngine* m_engine;
+};

@@ -1,0 +1,125 @@
+#pragma once
+// "自动拨号": dials one customer, modally. The customer form's 拨号 and the customer search open it
+// for the current customer and fill it with setTelNo. It lists the customer's numbers, builds the
+// landline and mobile dial strings, dials through the configured device (DialSession), writes the
+// call row, stamps the customer, follows the call states, records the call, can play a voice file
+// into it, lists and adds the customer's contact records, sends an SMS and can move the customer
+// to another directory. Its modal result is OK once the customer was stamped or moved.
+//
+// The handset messages reach it by its class name (TFDialUp); the call states reach its session.
+#include <QDialog>
+#include <QVariant>
+
+class ContactRecordList;
+class DialRecordPanel;
+class DialSession;
+class DialSettingsGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+class QToolButton;
+class VoiceFile;
+
+class TFDialUp : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFDialUp(QWidget* owner = nullptr);
+    ~TFDialUp() override;
+
+    void setTelNo(const QString& scustomName, const QString& sPostion, const QString& sCompany, const QString& sSex,
+                  const QString& sCustomId, const QString& sTelNo, const QString& sMobileNo, const QString& sTelCode,
+                  const QVariant& ANodeID);
+    // The customer search lets the user move the customer to another directory from here.
+    void setChangeNodeEnabled(bool on);
+
+    DialSession& session() const { return *m_session; }
+    // The status lines, as the user reads them.
+    QStringList memoLines() const;
+
+public slots:
+    void btnDialTelClick();
+    void btnDialMobileClick();
+    void btnOffHookClick();
+    void btnAddHisClick();
+    void btnSmsClick();
+    void btnChangeNodeClick();
+    void btn_showCustomClick();
+    void SB_DialHelpClick();
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void buildForm();
+    void addMemo(const QString& line);
+    void buildDialStrings(int entry);
+    void fillPhoneList();
+    QString wifiPhone();
+    void stampCustomer(qint64 seconds);
+    void loadContactRecords(qint64 keep);
+    void editContactRecord();
+    void searchCustomer();
+    void onLineOffHook();
+    void onLineOnHook();
+    void onConnected();
+    void onEnded(bool timed, qint64 seconds);
+    void onAbandoned();
+    void tmrMoibleRecordTimer();
+    void pressRecord();
+    void showRowError(const QString& text);
+    bool closeQuery();
+
+    // Customer
+    QLabel* lblCustomName;
+    QLabel* lblSex;
+    QLabel* lblPostion;
+    QLabel* lblCompanyName;
+    QLabel* lblTelCode;
+    QLabel* lblMobleNo;
+    QLabel* lblTelNo;
+    QLineEdit* DBE_ClassName;
+    QPushButton* btnChangeNode;
+    QPushButton* btn_showCustom;
+    // Dialling
+    QListWidget* lstTel;
+    QLineEdit* edtDialTel;
+    QLineEdit* edtDialMobile;
+    QPushButton* btnDialTel;
+    QPushButton* btnDialMobile;
+    QPushButton* btnOffHook;
+    QComboBox* cbbWifiList;
+    QLabel* lblDefaultDial;
+    DialSettingsGroup* m_settings;
+    QCheckBox* chkAutoRec;
+    QPlainTextEdit* Memo1;
+    DialRecordPanel* PRecord;
+    VoiceFile* m_voice;
+    // Contact records
+    QTableView* DBGE_slave;
+    ContactRecordList* m_history;
+    QPushButton* btnAddHis;
+    QPushButton* btnSms;
+    QToolButton* SB_DialHelp;
+    QTimer* tmrMoibleRecord;
+
+    DialSession* m_session;
+    qint64 m_customId = -1;
+    QString m_customIdText;
+    QString m_customName;
+    QString m_areaCode;
+    QVariant m_nodeId;
+    QStringList m_entries;
+    bool m_handsetLifted = false;
+    int m_handsetDuringDial = 0;     // the last handset message of a running landline dial
+    bool m_landlineDialRunning = false;
+    bool m_closeAfterDial = false;
+    int FModalCode = QDialog::Rejected;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// Registers the telephony forms with the command registry.
+//
+// "TFDialUp", modal, for one customer. Arguments: "name", "position", "company", "sex",
+// "customId", "contactTel", "mobileNo", "areaCode", "nodeId" (what setTelNo takes) and
+// "changeNode" (true: the customer may be moved to another directory from the window). An opener
+// that has the invokable dialUpClosed(bool) receives the modal result (true: the customer was
+// stamped or moved); one that has SetNodeChanged() hears of a move.
+class TelephonyCommands {
+public:
+    static void registerAll();
+};
