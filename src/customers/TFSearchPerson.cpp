@@ -7,7 +7,7 @@
 #include "common/ShellWindow.h"
 #include "customers/ContactRecordMemo.h"
 #include "customers/CustomerBatch.h"
-#include "customers/CustomerDelete.h"
+#include "customers/CustomerRemoval.h"
 #include "customers/CustomerGridTable.h"
 #include "customers/DialQueue.h"
 #include "customers/DirectoryCounts.h"
@@ -30,7 +30,6 @@
 #include "platform/Shell.h"
 #include "platform/TablePrinter.h"
 #include "telephony/CallRecordRow.h"
-#include "telephony/TFRecordCall.h"
 
 #include <QAction>
 #include <QApplication>
@@ -939,56 +938,27 @@ QWidget* TFSearchPerson::popupOwner()
 void TFSearchPerson::openAsPopup(qint64 customId)
 {
     // Owned by the main window: closing this window leaves the pop-up, and a recording running
-    // in it, alone. While this window is open the pop-up stays usable beside it.
-    auto* editor = new TFEditPerson(popupOwner());
+    // in it, alone.
+    QPointer<TFEditPerson> editor = new TFEditPerson(popupOwner());
     editor->setWindowTitle(QStringLiteral("编辑客户资料"));
     if (!editor->EditState(QString::number(customId))) {
-        delete editor;
+        delete editor.data();
         return;
     }
-    editor->setAttribute(Qt::WA_DeleteOnClose);
+    // While this modal window is open the pop-up stays usable beside it, as the window it came
+    // from; the flags first, since changing them makes the window anew.
     editor->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    editor->setWindowModality(Qt::NonModal);
     editor->winId();
     if (QWindow* w = editor->windowHandle())
         w->setTransientParent(windowHandle());
-    m_popups << QPointer<QWidget>(editor);
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
-
-    if (m_recAutoLoad != kAutoLoadYes) {
-        CallRecordRow row;
-        CallRecordRow::Values call;
-        call.customId = customId;
-        call.number = m_recIncall;
-        call.kind = m_recFromto;
-        const QString error = row.append(call);
-        if (!error.isEmpty()) {
-            MessageBox::warning(editor, QStringLiteral("无法保存来电记录。\n\r\n\r") + error);
-            return;
-        }
-        if (ShellWindow* shell = ShellWindow::current())
-            shell->statTodayTel();
-        return;
-    }
-    // The recording panel of this call; the panel of an earlier call ends first, storing what it
-    // recorded. It writes the call's row itself.
-    auto* panel = new TFRecordCall(editor);
-    if (!panel->appendRecord(QString::number(customId), QString(), QString(), QString(), m_recIncall, m_recFromto)) {
-        delete panel;
-        return;
-    }
-    if (QWidget* dock = editor->findChild<QWidget*>(QStringLiteral("tbwinRec"))) {
-        panel->dockInto(dock);
-        if (QWidget* holder = editor->findChild<QWidget*>(QStringLiteral("PRecord")))
-            holder->show();
-    } else {
-        // An editor without its dock carries the panel as a small window of its own.
-        panel->setParent(editor, Qt::Tool | Qt::WindowStaysOnTopHint);
-        panel->move(editor->frameGeometry().bottomLeft());
-        panel->show();
-    }
+    m_popups << QPointer<QWidget>(editor.data());
+    editor->showAsPopup();
+    CallRecordRow::Values call;
+    call.customId = customId;
+    call.number = m_recIncall;
+    call.kind = m_recFromto;
+    call.start = Clock::now();
+    editor->recordIncomingCall(call, m_recAutoLoad == kAutoLoadYes);
 }
 
 void TFSearchPerson::releasePopups()
@@ -1014,7 +984,7 @@ void TFSearchPerson::N_deleteClick()
         return;
     const QVector<int> rows = actionRows(true);
     CustomerListModel* list = DBGE_list->list();
-    CustomerDelete remover(db(), FMySch ? FMySch->engine() : nullptr);
+    CustomerRemoval remover(db(), FMySch ? FMySch->engine() : nullptr);
     QVector<qint64> ids;
     {
         BusyScope busy(this);

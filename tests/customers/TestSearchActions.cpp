@@ -34,6 +34,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -116,6 +117,7 @@ private slots:
     void newCustomer();
     void openModal();
     void openAsPopupWritesCallRows();
+    void popupUsableBesideModalList();
     void popupCarriesRecordingPanel();
     void deleteKeepsCustomersWithSales();
     void deleteGuardsAgainstReentry();
@@ -317,6 +319,37 @@ void TestSearchActions::openAsPopupWritesCallRows()
         QVERIFY(!e);
 }
 
+void TestSearchActions::popupUsableBesideModalList()
+{
+    open();
+    m_window->hide();
+    m_window->setRecValue("13900000001", "手机来电", "否");
+    bool shown = false, closedByClick = false;
+    QTimer::singleShot(0, m_window, [&] {
+        setCurrent("张三");
+        m_window->DBGE_listDblClick();
+        QPointer<TFEditPerson> popup = FEditPerson;
+        shown = popup && popup->isVisible();
+        if (!shown)
+            return m_window->reject();
+        // A click that the window system delivers, as the user's would be: a window blocked by
+        // the modal list would not take it.
+        auto* exit = popup->findChild<QPushButton*>("bb_exit");
+        const QPointF at = exit->mapTo(popup, exit->rect().center());
+        QMouseEvent press(QEvent::MouseButtonPress, at, popup->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, popup->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(popup->windowHandle(), &press);
+        QCoreApplication::sendEvent(popup->windowHandle(), &release);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closedByClick = !popup;
+        m_window->reject();
+    });
+    m_window->exec();
+    QVERIFY(shown);
+    QVERIFY(closedByClick);
+}
+
 void TestSearchActions::popupCarriesRecordingPanel()
 {
     open();
@@ -335,6 +368,8 @@ void TestSearchActions::popupCarriesRecordingPanel()
     TFEditPerson* editor = ownerOf(first);
     QVERIFY(editor);
     QCOMPARE(editor->currentCustomId(), idOf("张三"));
+    QCOMPARE(first->parentWidget(), editor->findChild<QWidget*>("tbwinRec"));
+    QVERIFY(editor->recordPanel()->isVisible());
     QVERIFY(first->isVisible());
     setCurrent("李四");
     m_window->DBGE_listDblClick();
