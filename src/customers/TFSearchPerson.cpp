@@ -827,6 +827,24 @@ int TFSearchPerson::currentRow() const
     return row >= 0 && row < DBGE_list->list()->rowCount() ? row : -1;
 }
 
+bool TFSearchPerson::listHasRows()
+{
+    if (DBGE_list->list()->rowCount() > 0)
+        return true;
+    MessageBox::warning(this, kNoCustomers);
+    return false;
+}
+
+int TFSearchPerson::customerRowForAction()
+{
+    if (!listHasRows())
+        return -1;
+    const int row = currentRow();
+    if (row < 0)
+        MessageBox::warning(this, kChooseCustomer);
+    return row;
+}
+
 QVector<int> TFSearchPerson::actionRows(bool selectCurrent)
 {
     // The selection may reach rows that are still coming in.
@@ -1025,10 +1043,8 @@ void TFSearchPerson::btnDezerAVEClick()
 {
     if (m_busy)
         return;
-    if (DBGE_list->list()->rowCount() == 0) {
-        MessageBox::warning(this, kNoCustomers);
+    if (!listHasRows())
         return;
-    }
     actionRows(true);
     N_smsClick();
 }
@@ -1154,10 +1170,8 @@ void TFSearchPerson::N_splitmobilecumstomClick()
     if (m_busy || !Rights::require(QStringLiteral("L2"), this))
         return;
     CustomerListModel* list = DBGE_list->list();
-    if (list->rowCount() == 0) {
-        MessageBox::warning(this, kNoCustomers);
+    if (!listHasRows())
         return;
-    }
     const QVector<int> rows = actionRows(true);
     QVector<qint64> several;
     for (int row : rows)
@@ -1194,10 +1208,8 @@ void TFSearchPerson::N_upWifiClick()
     if (m_busy || !Rights::require(QStringLiteral("L3"), this))
         return;
     CustomerListModel* list = DBGE_list->list();
-    if (list->rowCount() == 0) {
-        MessageBox::warning(this, kNoCustomers);
+    if (!listHasRows())
         return;
-    }
     const QVector<int> rows = actionRows(true);
     auto shown = [list](int row, const char* field) {
         return list->shownText(row, CustomerColumns::ofField(QLatin1String(field)));
@@ -1243,15 +1255,9 @@ void TFSearchPerson::N_DialupClick()
     if (m_busy)
         return;
     CustomerListModel* list = DBGE_list->list();
-    if (list->rowCount() == 0) {
-        MessageBox::warning(this, kNoCustomers);
+    const int row = customerRowForAction();
+    if (row < 0)
         return;
-    }
-    const int row = currentRow();
-    if (row < 0) {
-        MessageBox::warning(this, kChooseCustomer);
-        return;
-    }
     const CustomerRowDates dates = list->rowDates(row);
     if (dates.trace.isValid() && dates.trace.date() == Clock::today())
         MessageBox::information(this, QStringLiteral("该客户今天已经拨打过。"));
@@ -1287,10 +1293,8 @@ void TFSearchPerson::N_AutoDialClick()
     if (m_busy)
         return;
     CustomerListModel* list = DBGE_list->list();
-    if (list->rowCount() == 0) {
-        MessageBox::warning(this, kNoCustomers);
+    if (!listHasRows())
         return;
-    }
     QVector<DialCandidate> selected;
     for (int row : actionRows(true))
         selected.push_back({list->customId(row), cellOf(list, row, "mobileNo"), cellOf(list, row, "CustomName"),
@@ -1331,16 +1335,8 @@ void TFSearchPerson::N_PrintExpressClick()
     if (m_busy)
         return;
     CustomerListModel* list = DBGE_list->list();
-    if (list->rowCount() == 0) {
-        MessageBox::warning(this, kNoCustomers);
-        return;
-    }
-    const int row = currentRow();
-    if (row < 0) {
-        MessageBox::warning(this, kChooseCustomer);
-        return;
-    }
-    if (!Rights::require(QStringLiteral("L3"), this))
+    const int row = customerRowForAction();
+    if (row < 0 || !Rights::require(QStringLiteral("L3"), this))
         return;
     const QString name = cellOf(list, row, "CustomName"), city = cellOf(list, row, "CustomCity"),
                   province = cellOf(list, row, "CustomProvince"), address = cellOf(list, row, "CompanyAddress"),

@@ -144,6 +144,10 @@ private:
     // The actions' helpers.
     class BusyScope;
     int currentRow() const;
+    // False, the user told, when the list is empty.
+    bool listHasRows();
+    // The current row for an action on one customer; -1, the user told why, when there is none.
+    int customerRowForAction();
     // The rows an action works on, in the order of the selection; with selectCurrent the current
     // row is selected first when nothing is.
     QVector<int> actionRows(bool selectCurrent);

@@ -20,11 +20,15 @@
 #include "platform/FileDialog.h"
 #include "platform/Gb2312Xml.h"
 #include "platform/Shell.h"
+#include "sms/SmsCommands.h"
+#include "sms/TFGroupSend.h"
 #include "support/ProgramFolder.h"
 #include "support/TestRegistry.h"
 #include "support/UiHelpers.h"
 #include "support/XlsxReadBack.h"
+#include "telephony/TFDialUp.h"
 #include "telephony/TFRecordCall.h"
+#include "telephony/TelephonyCommands.h"
 
 #include <QAction>
 #include <QDir>
@@ -33,7 +37,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -140,6 +146,7 @@ private slots:
     void rightsGuardTheActions_data();
     void rightsGuardTheActions();
     void seamsSayTheyAreToCome();
+    void realGroupSendAndDialWindows();
 
 private:
     TFSearchPerson* open(QWidget* owner = nullptr);
@@ -949,17 +956,39 @@ void TestSearchActions::rightsGuardTheActions()
 void TestSearchActions::seamsSayTheyAreToCome()
 {
     open();
-    setCurrent("张三");
-    m_window->N_DialupClick();
-    QCOMPARE(m_messages->texts(), QStringList{"“拨打客户电话”在本版本中尚未提供。"});
     select({"张三"});
     QVERIFY(trigger(m_window, "N_AutoDial"));
     QCOMPARE(m_messages->texts(), QStringList{"“自动连续拨打电话”在本版本中尚未提供。"});
-    QVERIFY(trigger(m_window, "N_sms"));
-    QCOMPARE(m_messages->texts(), QStringList{"“群发短信”在本版本中尚未提供。"});
     // Select all: every row.
     QVERIFY(trigger(m_window, "SB_SelectAll"));
     QCOMPARE(m_window->grid()->selectedCount(), 5);
+}
+
+void TestSearchActions::realGroupSendAndDialWindows()
+{
+    SmsCommands::registerAll();
+    TelephonyCommands::registerAll();
+    open();
+    // Group send takes the staged customers.
+    int waiting = -1;
+    whenModal<TFGroupSend>([&waiting](TFGroupSend* form) {
+        waiting = form->findChild<QTableView*>("DBGE_wait")->model()->rowCount();
+        form->reject();
+    });
+    select({"张三", "李四", "赵六"});
+    QVERIFY(trigger(m_window, "btnDezerAVE"));
+    QCOMPARE(waiting, 2);
+    // The one-customer dial window shows the customer; cancelled, the cursor stays.
+    QString shown;
+    whenModal<TFDialUp>([&shown](TFDialUp* dialog) {
+        shown = dialog->findChild<QLabel*>("lblCustomName")->text();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    m_messages->texts();
+    setCurrent("王五");
+    m_window->N_DialupClick();
+    QCOMPARE(shown, QString("王五"));
+    QCOMPARE(m_window->grid()->currentIndex().row(), rowOf("王五"));
 }
 
 MOCHEL_TEST(TestSearchActions);
