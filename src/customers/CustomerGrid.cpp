@@ -340,10 +340,14 @@ QVector<int> CustomerGrid::selectedRowsInOrder() const
     QVector<int> rows;
     if (!selectionModel())
         return rows;
+    // Marks, not a search of the rows so far: a whole list of a hundred thousand is selected at once.
+    std::vector<bool> taken(size_t(m_list->rowCount()), false);
     for (const QItemSelectionRange& range : selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom(); ++r)
-            if (!rows.contains(r))
+            if (r >= 0 && size_t(r) < taken.size() && !taken[size_t(r)]) {
+                taken[size_t(r)] = true;
                 rows << r;
+            }
     return rows;
 }
 

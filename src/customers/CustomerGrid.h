@@ -60,8 +60,7 @@ public:
     bool runHideColumns(QWidget* parent);
     void applyHiddenTitles(const QStringList& titles);
 
-    // Rows of the selection, in the order they were selected; the current row is added first
-    // when nothing is selected and select is true.
+    // Rows of the selection, in the order they were selected.
     QVector<int> selectedRowsInOrder() const;
     int selectedCount() const;
     void selectAllRows();

@@ -317,6 +317,13 @@ QString CustomerListModel::text(int row, int column) const
     return fromUtf8(stored(storageRow(row), column - 1));
 }
 
+QString CustomerListModel::shownText(int row, int column) const
+{
+    if (row < 0 || row >= m_shown || column < 0 || column >= CustomerColumns::count)
+        return {};
+    return display(storageRow(row), column, row);
+}
+
 QString CustomerListModel::endDate(int row) const
 {
     return row >= 0 && row < m_shown ? fromUtf8(stored(storageRow(row), kEndDate)) : QString();
@@ -330,14 +337,22 @@ int CustomerListModel::rowOfCustomer(qint64 id) const
     return -1;
 }
 
-QDateTime CustomerListModel::storedDateTime(std::string_view v)
+bool CustomerListModel::storedDateAndTime(std::string_view v, QDate* date, QTime* time)
 {
     const int y = digits(v, 0, 4), mo = digits(v, 5, 2), d = digits(v, 8, 2);
-    const QDate date(y, mo, d);
-    if (y < 0 || !date.isValid())
-        return {};
+    *date = QDate(y, mo, d);
+    if (y < 0 || !date->isValid())
+        return false;
     const int h = digits(v, 11, 2), mi = digits(v, 14, 2), s = digits(v, 17, 2);
-    return QDateTime(date, QTime(qMax(0, h), qMax(0, mi), qMax(0, s)));
+    *time = QTime(qMax(0, h), qMax(0, mi), qMax(0, s));
+    return true;
+}
+
+QDateTime CustomerListModel::storedDateTime(std::string_view v)
+{
+    QDate date;
+    QTime time;
+    return storedDateAndTime(v, &date, &time) ? QDateTime(date, time) : QDateTime();
 }
 
 CustomerRowDates CustomerListModel::rowDates(int row) const

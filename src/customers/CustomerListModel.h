@@ -57,12 +57,16 @@ public:
     // Row access, by the list's rows as shown.
     qint64 customId(int row) const;
     QString text(int row, int column) const;        // the stored text: dates as the database holds them
+    QString shownText(int row, int column) const;   // the text the grid shows
     QString endDate(int row) const;                 // membership end, stored text
     int rowOfCustomer(qint64 customId) const;       // -1 when not listed
     // The dates the colours of a row depend on.
     CustomerRowDates rowDates(int row) const;
     // A stored 'yyyy-MM-dd HH:mm:ss' (or 'yyyy-MM-dd'); invalid when empty or unreadable.
     static QDateTime storedDateTime(std::string_view text);
+    // The same as a date and a time of day, without the local time zone (which costs a look at
+    // the zone's file each time); false when empty or unreadable.
+    static bool storedDateAndTime(std::string_view text, QDate* date, QTime* time);
 
     // The titles shown; by default the built-in ones.
     void setTitle(int column, const QString& title);

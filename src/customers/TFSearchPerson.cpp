@@ -1,22 +1,42 @@
 #include "customers/TFSearchPerson.h"
 
+#include "calendar/ReminderEngine.h"
+#include "calendar/TFMySch.h"
 #include "common/CommandRegistry.h"
+#include "common/Rights.h"
+#include "common/ShellWindow.h"
+#include "customers/ContactRecordMemo.h"
+#include "customers/CustomerBatch.h"
+#include "customers/CustomerRemoval.h"
+#include "customers/CustomerGridTable.h"
+#include "customers/DialQueue.h"
 #include "customers/DirectoryCounts.h"
 #include "customers/DirectoryStore.h"
 #include "customers/DirectoryTreeView.h"
+#include "customers/PhoneBookFile.h"
 #include "customers/TFDefaultCol.h"
+#include "customers/TFEditPerson.h"
+#include "customers/TFExpExcelType.h"
 #include "customers/TFManContact.h"
+#include "customers/TFSaveAsNode.h"
 #include "customers/TFSearchField.h"
 #include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgressDialog.h"
+#include "platform/Shell.h"
+#include "platform/TablePrinter.h"
+#include "telephony/CallRecordRow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,12 +48,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 // Clicks on the quick-list labels.
@@ -59,14 +81,6 @@ private:
 void plain(QWidget* parent, const QString& text)
 {
     MessageBox::show(parent, text, QStringLiteral("提示"), QMessageBox::NoIcon);
-}
-
-QString withoutAccelerator(QString text)
-{
-    static const QRegularExpression accel(QStringLiteral("\\(&.\\)"));
-    text.remove(accel);
-    text.remove(QLatin1Char('&'));
-    return text;
 }
 
 QSqlDatabase db() { return DM_ADOConn->ADOConn(); }
@@ -118,10 +132,17 @@ TFSearchPerson::TFSearchPerson(QWidget* owner) : QDialog(owner)
     if (DM_ADOConn->getRightByL(QStringLiteral("L1"))) {
         N_delete->setVisible(false);
     }
+    if (DM_ADOConn->getRightByL(QStringLiteral("L2"))) {
+        N_MoveNode->setEnabled(false);
+        N_splitmobilecumstom->setEnabled(false);
+        N_FillType->setEnabled(false);
+    }
     if (DM_ADOConn->getRightByL(QStringLiteral("L3"))) {
         BB_report->setEnabled(false);
         BB_print->setEnabled(false);
         N_ExportMobieNo->setEnabled(false);
+        N_upWifi->setEnabled(false);
+        N_PrintExpress->setEnabled(false);
     }
     if (DM_ADOConn->getRightByL(QStringLiteral("L14"))) {
         N_hideCol->setEnabled(false);
@@ -144,6 +165,7 @@ TFSearchPerson::TFSearchPerson(QWidget* owner) : QDialog(owner)
 
 TFSearchPerson::~TFSearchPerson()
 {
+    releasePopups();
     DBGE_list->setSelectionHint(false);
     if (s_current == this)
         s_current = nullptr;
@@ -339,6 +361,7 @@ void TFSearchPerson::buildControls()
     rightLayout->addWidget(DBGE_list, 1);
     rightLayout->addLayout(bottom);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    m_content = splitter;
     splitter->addWidget(DBTreeView1);
     splitter->addWidget(right);
     splitter->setStretchFactor(0, 0);
@@ -489,12 +512,16 @@ void TFSearchPerson::applyDefaultSort()
 
 bool TFSearchPerson::openList(const CustomerCondition& condition, bool defaultSort)
 {
+    return openListWith(condition, defaultSort ? defaultSortKeys() : QVector<CustomerListModel::SortKey>{});
+}
+
+bool TFSearchPerson::openListWith(const CustomerCondition& condition, const QVector<CustomerListModel::SortKey>& sort)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
     DBGE_list->setQuerying(true);
     DBGE_list->setUpdatesEnabled(false);
     QString error;
-    const bool ok = DBGE_list->list()->open(db(), condition, defaultSort ? defaultSortKeys() : QVector<CustomerListModel::SortKey>{},
-                                            &error);
+    const bool ok = DBGE_list->list()->open(db(), condition, sort, &error);
     DBGE_list->setUpdatesEnabled(true);
     DBGE_list->clearSelection();
     showCount();
@@ -720,8 +747,10 @@ void TFSearchPerson::SB_SelectAllClick() { DBGE_list->selectAllRows(); }
 void TFSearchPerson::PM_listPopup()
 {
     const bool rows = DBGE_list->list()->rowCount() > 0;
-    for (QAction* a : {N_delete, N_sms, N_edit, N_MoveNode, N_PrintExpress})
+    for (QAction* a : {N_delete, N_sms, N_edit})
         a->setEnabled(rows);
+    N_MoveNode->setEnabled(rows && !Rights::withheld(QStringLiteral("L2")));
+    N_PrintExpress->setEnabled(rows && !Rights::withheld(QStringLiteral("L3")));
     if (m_bookFlag)
         N_sms->setEnabled(false);
 }
@@ -746,39 +775,674 @@ void TFSearchPerson::DBGE_listDblClick()
 }
 
 // ---------------------------------------------------------------------------------------------
-// The actions on the listed customers come with the customer actions; until then each says so.
+// The actions on the listed customers
 
-void TFSearchPerson::notYet(const QString& name, const QString& caption)
+namespace {
+const QString kNoCustomers = QStringLiteral("没有客户记录。");
+const QString kChooseCustomer = QStringLiteral("请先选择客户。");
+const QString kAutoLoadYes = QStringLiteral("是");
+
+// The filters of the export, in the order of their extensions.
+const QStringList kExportFilters = {QStringLiteral("Excel文件(*.xlsx)"), QStringLiteral("HTML网页(*.htm *.html)"),
+                                    QStringLiteral("文本文件(*.txt)"), QStringLiteral("CSV文件(*.csv)")};
+const QStringList kExportSuffixes = {QStringLiteral(".xlsx"), QStringLiteral(".htm"), QStringLiteral(".txt"),
+                                     QStringLiteral(".csv")};
+
+QString cellOf(const CustomerListModel* list, int row, const char* field)
 {
-    CommandRegistry::run(QStringLiteral("TFSearchPerson.") + name, this,
-                         {{QStringLiteral("caption"), withoutAccelerator(caption)}});
+    return list->text(row, CustomerColumns::ofField(QLatin1String(field)));
 }
 
-void TFSearchPerson::notYet(QAction* action) { notYet(action->objectName(), action->text()); }
+// A name the user typed without an extension gets the one of the chosen filter.
+QString withSuffix(const QString& path, const QString& suffix)
+{
+    return QFileInfo(path).fileName().contains(QLatin1Char('.')) ? path : path + suffix;
+}
+} // namespace
+
+// While an action runs over many rows the window keeps painting, but takes no other command
+// and does not close.
+class TFSearchPerson::BusyScope {
+public:
+    explicit BusyScope(TFSearchPerson* window) : m_window(window)
+    {
+        m_window->m_busy = true;
+        m_window->m_content->setEnabled(false);
+    }
+    ~BusyScope()
+    {
+        m_window->m_content->setEnabled(true);
+        m_window->m_busy = false;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    TFSearchPerson* m_window;
+};
+
+int TFSearchPerson::currentRow() const
+{
+    const int row = DBGE_list->currentIndex().row();
+    return row >= 0 && row < DBGE_list->list()->rowCount() ? row : -1;
+}
+
+bool TFSearchPerson::listHasRows()
+{
+    if (DBGE_list->list()->rowCount() > 0)
+        return true;
+    MessageBox::warning(this, kNoCustomers);
+    return false;
+}
+
+int TFSearchPerson::customerRowForAction()
+{
+    if (!listHasRows())
+        return -1;
+    const int row = currentRow();
+    if (row < 0)
+        MessageBox::warning(this, kChooseCustomer);
+    return row;
+}
+
+QVector<int> TFSearchPerson::actionRows(bool selectCurrent)
+{
+    // The selection may reach rows that are still coming in.
+    DBGE_list->list()->fetchAll();
+    if (selectCurrent && DBGE_list->selectedCount() == 0) {
+        const int row = currentRow();
+        if (row < 0)
+            return {};
+        DBGE_list->selectionModel()->select(DBGE_list->list()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    return DBGE_list->selectedRowsInOrder();
+}
+
+bool TFSearchPerson::reopenList(qint64 moveTo)
+{
+    CustomerListModel* list = DBGE_list->list();
+    if (!list->isOpen())
+        return false;
+    // Copies: opening the list clears what it held.
+    const CustomerCondition condition = list->condition();
+    const QVector<CustomerListModel::SortKey> sort = list->sortKeys();
+    if (!openListWith(condition, sort))
+        return false;
+    moveToCustomer(moveTo);
+    return true;
+}
+
+void TFSearchPerson::moveToCustomer(qint64 customId)
+{
+    if (customId < 0)
+        return;
+    CustomerListModel* list = DBGE_list->list();
+    list->fetchAll();
+    const int row = list->rowOfCustomer(customId);
+    if (row < 0)
+        return;
+    const QModelIndex at = list->index(row, qMax(1, DBGE_list->currentIndex().column()));
+    DBGE_list->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    DBGE_list->scrollTo(at);
+}
 
 void TFSearchPerson::N_AppendClick()
 {
-    if (m_classId < 0) {
+    if (m_busy)
+        return;
+    QString name;
+    bool found = false;
+    if (m_classId >= 0) {
+        QSqlQuery q(db());
+        q.prepare(QStringLiteral("select nodeName from S_ClassType where ClassId = ?"));
+        q.addBindValue(m_classId);
+        if (q.exec() && q.next()) {
+            found = true;
+            name = q.value(0).toString();
+        }
+    }
+    if (!found) {
         MessageBox::warning(this, QStringLiteral("请选择目录。"));
         return;
     }
-    notYet(N_Append);
+    QPointer<TFEditPerson> editor = new TFEditPerson(this);
+    editor->setWindowTitle(QStringLiteral("新增客户资料"));
+    editor->newCustomer(m_classId, name);
+    m_addCustomId = -1;
+    const bool saved = editor->exec() == 1;
+    delete editor.data();
+    if (!saved)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    reopenList(m_addCustomId);
+    countTree();
+    QApplication::restoreOverrideCursor();
 }
 
-void TFSearchPerson::N_editClick() { notYet(N_edit); }
-void TFSearchPerson::N_deleteClick() { notYet(N_delete); }
-void TFSearchPerson::N_smsClick() { notYet(N_sms); }
-void TFSearchPerson::btnDezerAVEClick() { notYet(btnDezerAVE->objectName(), btnDezerAVE->text()); }
-void TFSearchPerson::N_MoveNodeClick() { notYet(N_MoveNode); }
-void TFSearchPerson::N_ExportMobieNoClick() { notYet(N_ExportMobieNo); }
-void TFSearchPerson::N_PrintExpressClick() { notYet(N_PrintExpress); }
-void TFSearchPerson::N_splitmobilecumstomClick() { notYet(N_splitmobilecumstom); }
-void TFSearchPerson::N_FillTypeClick() { notYet(N_FillType); }
-void TFSearchPerson::N_upWifiClick() { notYet(N_upWifi->objectName(), QStringLiteral("将客户资料上传至手机")); }
-void TFSearchPerson::N_DialupClick() { notYet(N_Dialup->objectName(), QStringLiteral("拨打客户电话")); }
-void TFSearchPerson::N_AutoDialClick() { notYet(N_AutoDial); }
-void TFSearchPerson::BB_reportClick() { notYet(BB_report->objectName(), BB_report->text()); }
-void TFSearchPerson::BB_printClick() { notYet(BB_print->objectName(), BB_print->text()); }
+void TFSearchPerson::N_editClick()
+{
+    if (m_busy)
+        return;
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const qint64 id = DBGE_list->list()->customId(row);
+    if (!m_recFromto.isEmpty() || !m_recAutoLoad.isEmpty()) {
+        openAsPopup(id);
+        return;
+    }
+    QPointer<TFEditPerson> editor = new TFEditPerson(this);
+    editor->setWindowTitle(QStringLiteral("编辑客户资料"));
+    bool saved = false;
+    if (editor->EditState(QString::number(id)))
+        saved = editor->exec() == 1;
+    delete editor.data();
+    if (!saved)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    reopenList(id);
+    if (m_nodeChanged)
+        countTree();
+    QApplication::restoreOverrideCursor();
+}
+
+QWidget* TFSearchPerson::popupOwner()
+{
+    ShellWindow* shell = ShellWindow::current();
+    return shell ? shell->shellWidget() : nullptr;
+}
+
+void TFSearchPerson::openAsPopup(qint64 customId)
+{
+    // Owned by the main window: closing this window leaves the pop-up, and a recording running
+    // in it, alone.
+    QPointer<TFEditPerson> editor = new TFEditPerson(popupOwner());
+    editor->setWindowTitle(QStringLiteral("编辑客户资料"));
+    if (!editor->EditState(QString::number(customId))) {
+        delete editor.data();
+        return;
+    }
+    // While this modal window is open the pop-up stays usable beside it, as the window it came
+    // from; the flags first, since changing them makes the window anew.
+    editor->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    editor->winId();
+    if (QWindow* w = editor->windowHandle())
+        w->setTransientParent(windowHandle());
+    m_popups << QPointer<QWidget>(editor.data());
+    editor->showAsPopup();
+    CallRecordRow::Values call;
+    call.customId = customId;
+    call.number = m_recIncall;
+    call.kind = m_recFromto;
+    call.start = Clock::now();
+    editor->recordIncomingCall(call, m_recAutoLoad == kAutoLoadYes);
+}
+
+void TFSearchPerson::releasePopups()
+{
+    for (const QPointer<QWidget>& p : std::as_const(m_popups))
+        if (p && p->windowHandle()) {
+            QWidget* owner = p->parentWidget();
+            p->windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+        }
+    m_popups.clear();
+}
+
+void TFSearchPerson::N_deleteClick()
+{
+    if (m_busy || currentRow() < 0 || !Rights::require(QStringLiteral("L1"), this))
+        return;
+    const QString question = QStringLiteral(
+        "确定要删除所选记录吗？？？\n\r\n\r删除后将不可恢复！！！\n\r\n\r请认真弄懂这些文字的含义！！！\n\r\n\r"
+        "如果你点了“是”，删除的记录就没有了！！！");
+    if (MessageBox::show(this, question, QStringLiteral("严重警告"), QMessageBox::Question,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const QVector<int> rows = actionRows(true);
+    CustomerListModel* list = DBGE_list->list();
+    CustomerRemoval remover(db(), FMySch ? FMySch->engine() : nullptr);
+    QVector<qint64> ids;
+    {
+        BusyScope busy(this);
+        for (int row : rows) {
+            QCoreApplication::processEvents();
+            const qint64 id = list->customId(row);
+            QString error;
+            const std::optional<bool> sales = remover.hasSales(id, &error);
+            if (!sales) {
+                MessageBox::error(this, QStringLiteral("无法删除。\n\r\n\r") + error);
+                return;
+            }
+            if (*sales) {
+                MessageBox::warning(this, QStringLiteral("客户：") + cellOf(list, row, "CustomName")
+                                              + QStringLiteral(" 有销售记录，不能删除！"));
+                continue;
+            }
+            ids << id;
+        }
+        const QString error = remover.removeCustomers(ids);
+        if (!error.isEmpty()) {
+            MessageBox::error(this, QStringLiteral("无法删除。\n\r\n\r") + error);
+            return;
+        }
+    }
+    if (ids.isEmpty())
+        return;
+    reopenList(-1);
+    if (ShellWindow* shell = ShellWindow::current()) {
+        shell->statCustom();
+        shell->StatTotal();
+    }
+    DM_ADOConn->SetCustomChange(true);
+    countTree();
+}
+
+void TFSearchPerson::btnDezerAVEClick()
+{
+    if (m_busy)
+        return;
+    if (!listHasRows())
+        return;
+    actionRows(true);
+    N_smsClick();
+}
+
+void TFSearchPerson::N_smsClick()
+{
+    if (m_busy || currentRow() < 0)
+        return;
+    const QVector<int> rows = actionRows(false);
+    if (rows.isEmpty())
+        return;
+    const CustomerListModel* list = DBGE_list->list();
+    QVector<SmsRecipient> recipients;
+    recipients.reserve(rows.size());
+    for (int row : rows)
+        recipients.push_back({cellOf(list, row, "mobileNo"), cellOf(list, row, "CustomName"), cellOf(list, row, "MobileType"),
+                              cellOf(list, row, "CustomPosition"), cellOf(list, row, "CustomSex"),
+                              cellOf(list, row, "MyField10"), cellOf(list, row, "NodeName")});
+    const SmsStaging staged = CustomerBatch(db()).stageSms(recipients);
+    if (!staged.error.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("无法保存。\n\r\n\r") + staged.error);
+        return;
+    }
+    if (staged.skipped > 0)
+        MessageBox::information(this, QStringLiteral("所选记录中有%1条手机号码为空的记录没有添加。").arg(staged.skipped));
+    CommandRegistry::run(QStringLiteral("TFGroupSend"), this, {{QStringLiteral("caption"), QStringLiteral("群发短信")}});
+}
+
+void TFSearchPerson::N_MoveNodeClick()
+{
+    if (m_busy || !Rights::require(QStringLiteral("L2"), this))
+        return;
+    const QVector<int> rows = actionRows(true);
+    if (rows.isEmpty())
+        return;
+    m_moveNodeId = -1;
+    QPointer<TFSaveAsNode> picker = new TFSaveAsNode(this);
+    const bool chosen = picker->exec() == QDialog::Accepted;
+    delete picker.data();
+    if (!chosen || m_moveNodeId < 0)
+        return;
+    QVector<qint64> ids;
+    for (int row : rows)
+        ids << DBGE_list->list()->customId(row);
+    const QString error = CustomerBatch(db()).moveTo(ids, m_moveNodeId);
+    if (!error.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("无法保存。\n\r\n\r") + error);
+        return;
+    }
+    reopenList(-1);
+    countTree();
+    DBGE_list->clearSelection();
+    MessageBox::information(this, QStringLiteral("操作完成。\n\r\n\r共移动了%1条记录。").arg(rows.size()));
+}
+
+QString TFSearchPerson::askExportPath(const QString& filter, const QStringList& suffixes, int* chosen)
+{
+    int index = 0;
+    QString path = FileDialog::saveFile(this, QStringLiteral("导出文件"), QString(), filter, &index);
+    if (path.isEmpty())
+        return {};
+    index = qBound(0, index, int(suffixes.size()) - 1);
+    if (chosen)
+        *chosen = index;
+    path = withSuffix(path, suffixes.value(index));
+    if (QFileInfo::exists(path)
+        && MessageBox::show(this, QStringLiteral("该文件已经存在，覆盖吗？"), QStringLiteral("警告"), QMessageBox::Question,
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return {};
+    return path;
+}
+
+void TFSearchPerson::N_ExportMobieNoClick()
+{
+    if (m_busy || !Rights::require(QStringLiteral("L3"), this) || !Rights::require(QStringLiteral("L14"), this))
+        return;
+    const QString path = askExportPath(QStringLiteral("文本文件(*.txt)"), {QStringLiteral(".txt")});
+    if (path.isEmpty())
+        return;
+    CustomerListModel* list = DBGE_list->list();
+    list->fetchAll();
+    const int column = CustomerColumns::ofField(QStringLiteral("mobileNo"));
+    QByteArray bytes;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        const QString mobile = list->text(r, column);
+        if (!mobile.isEmpty())
+            bytes += mobile.toUtf8() + "\r\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        MessageBox::error(this, QStringLiteral("无法保存。\n\r\n\r") + file.errorString());
+        return;
+    }
+    if (list->rowCount() > 0)
+        DBGE_list->selectionModel()->setCurrentIndex(list->index(0, 1), QItemSelectionModel::NoUpdate);
+    MessageBox::show(this, QStringLiteral("保存完成"), QStringLiteral("提示"), QMessageBox::NoIcon);
+}
+
+void TFSearchPerson::N_FillTypeClick()
+{
+    if (m_busy || !Rights::require(QStringLiteral("L2"), this))
+        return;
+    if (!MessageBox::question(this, QStringLiteral("本操作将填充客户资料库中所有手机号码类型为空的记录，继续吗？")))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const CarrierFill filled = CustomerBatch(db()).fillCarriers();
+    QApplication::restoreOverrideCursor();
+    if (!filled.error.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("无法保存。\n\r\n\r") + filled.error);
+        return;
+    }
+    if (filled.counted == 0) {
+        MessageBox::warning(this, QStringLiteral("没有需要填充的记录。"));
+        return;
+    }
+    MessageBox::warning(this, QStringLiteral("更新记录数：%1").arg(filled.counted));
+    reopenList(-1);
+}
+
+void TFSearchPerson::N_splitmobilecumstomClick()
+{
+    if (m_busy || !Rights::require(QStringLiteral("L2"), this))
+        return;
+    CustomerListModel* list = DBGE_list->list();
+    if (!listHasRows())
+        return;
+    const QVector<int> rows = actionRows(true);
+    QVector<qint64> several;
+    for (int row : rows)
+        if (cellOf(list, row, "mobileNo").trimmed().size() > CustomerBatch::severalNumbers)
+            several << list->customId(row);
+    if (several.isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("您选中的%1条记录中没有多手机号码的客户。").arg(rows.size()));
+        return;
+    }
+    if (!MessageBox::question(this, QStringLiteral("%1个客户存在多个手机号码，确定要把这些客户分成多个客户吗？").arg(several.size())
+                                        + QStringLiteral("\n\r\n\r") + QStringLiteral("分拆后客户数将增加，手机号码分开。")))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SplitResult result = CustomerBatch(db()).splitMobiles(several);
+    QApplication::restoreOverrideCursor();
+    if (!result.error.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("无法保存。\n\r\n\r") + result.error);
+        return;
+    }
+    if (!result.refused.isEmpty())
+        MessageBox::warning(this, QStringLiteral("以下客户的姓名加上“(*)”后超过%1个字，没有分拆：\r\n\r\n")
+                                          .arg(CustomerBatch::nameLimit)
+                                      + result.refused.join(QStringLiteral("\r\n")));
+    QString report = QStringLiteral("拆分的多号码客户数量：%1").arg(result.split);
+    if (result.added > 0)
+        report += QStringLiteral("\r\n\r\n") + QStringLiteral("新增加客户记录%1条。").arg(result.added);
+    MessageBox::information(this, report);
+    reopenList(-1);
+    countTree();
+}
+
+void TFSearchPerson::N_upWifiClick()
+{
+    if (m_busy || !Rights::require(QStringLiteral("L3"), this))
+        return;
+    CustomerListModel* list = DBGE_list->list();
+    if (!listHasRows())
+        return;
+    const QVector<int> rows = actionRows(true);
+    auto shown = [list](int row, const char* field) {
+        return list->shownText(row, CustomerColumns::ofField(QLatin1String(field)));
+    };
+    QVector<PhoneBookEntry> entries;
+    entries.reserve(rows.size());
+    for (int row : rows) {
+        PhoneBookEntry e;
+        e.birthday = shown(row, "CustomBirth");
+        e.company = cellOf(list, row, "CustomCompany");
+        e.position = cellOf(list, row, "CustomPosition");
+        e.nickname = cellOf(list, row, "MyField10");
+        e.name = cellOf(list, row, "CustomName");
+        e.contactTel = cellOf(list, row, "ContactTel");
+        e.areaCode = cellOf(list, row, "userDefField3");
+        e.mobile = cellOf(list, row, "mobileNo");
+        e.fax = cellOf(list, row, "contactFax");
+        e.street = cellOf(list, row, "CompanyAddress");
+        e.city = cellOf(list, row, "CustomCity");
+        e.state = cellOf(list, row, "CustomProvince");
+        e.email = cellOf(list, row, "ContactEmail");
+        e.web = cellOf(list, row, "customweb");
+        e.notes = cellOf(list, row, "MyField11");
+        e.registered = shown(row, "curDate");
+        entries.push_back(e);
+    }
+    int skipped = 0;
+    const QString document = PhoneBookFile::document(entries, !Rights::withheld(QStringLiteral("L14")), &skipped);
+    QString error;
+    if (!PhoneBookFile::save(QDir(folder()).filePath(PhoneBookFile::fileName()), document, &error)) {
+        MessageBox::error(this, QStringLiteral("无法保存。\n\r\n\r") + error);
+        return;
+    }
+    if (skipped > 0)
+        plain(this, QStringLiteral("有%1条姓名为空或者电话、手机为空的记录，已被忽略。").arg(skipped));
+    CommandRegistry::run(QStringLiteral("TFuploadNokiaPB"), this,
+                         {{QStringLiteral("caption"), QStringLiteral("将客户资料上传到手机---安卓手机(Wifi连接)")},
+                          {QStringLiteral("SetWinPB"), 3}});
+}
+
+void TFSearchPerson::N_DialupClick()
+{
+    if (m_busy)
+        return;
+    CustomerListModel* list = DBGE_list->list();
+    const int row = customerRowForAction();
+    if (row < 0)
+        return;
+    const CustomerRowDates dates = list->rowDates(row);
+    if (dates.trace.isValid() && dates.trace.date() == Clock::today())
+        MessageBox::information(this, QStringLiteral("该客户今天已经拨打过。"));
+    const qint64 id = list->customId(row);
+    m_dialOk = false;
+    const bool opened = CommandRegistry::run(
+        QStringLiteral("TFDialUp"), this,
+        {{QStringLiteral("caption"), QStringLiteral("拨打客户电话")},
+         {QStringLiteral("name"), cellOf(list, row, "CustomName")},
+         {QStringLiteral("position"), cellOf(list, row, "CustomPosition")},
+         {QStringLiteral("company"), cellOf(list, row, "CustomCompany")},
+         {QStringLiteral("sex"), cellOf(list, row, "CustomSex")},
+         {QStringLiteral("customId"), QString::number(id)},
+         {QStringLiteral("contactTel"), cellOf(list, row, "ContactTel")},
+         {QStringLiteral("mobileNo"), cellOf(list, row, "mobileNo")},
+         {QStringLiteral("areaCode"), cellOf(list, row, "userDefField3").trimmed()},
+         {QStringLiteral("nodeId"), nodeOf(id)},
+         {QStringLiteral("changeNode"), true}});
+    if (!opened || !m_dialOk)
+        return;
+    // On to the next customer of the list, as it stands after the call.
+    const qint64 next = row + 1 < list->rowCount() ? list->customId(row + 1) : -1;
+    if (next < 0)
+        MessageBox::information(this, QStringLiteral("已经到结尾了"));
+    reopenList(next < 0 ? id : next);
+    DBGE_list->clearSelection();
+    if (m_nodeChanged)
+        countTree();
+}
+
+void TFSearchPerson::N_AutoDialClick()
+{
+    if (m_busy)
+        return;
+    CustomerListModel* list = DBGE_list->list();
+    if (!listHasRows())
+        return;
+    QVector<DialCandidate> selected;
+    for (int row : actionRows(true))
+        selected.push_back({list->customId(row), cellOf(list, row, "mobileNo"), cellOf(list, row, "CustomName"),
+                            cellOf(list, row, "CustomSex"), cellOf(list, row, "CustomPosition"),
+                            cellOf(list, row, "CustomCompany"), cellOf(list, row, "CompanyAddress"),
+                            list->rowDates(row).trace});
+    const DialQueue queue = DialQueue::make(selected, Clock::today());
+    if (queue.skipped > 0)
+        MessageBox::information(this, QStringLiteral("有%1条手机为空的记录，已被忽略。").arg(queue.skipped));
+    if (queue.today > 0)
+        MessageBox::warning(this,
+                            QStringLiteral("注意！有%1条记录是今天已经拨打过的号码！").arg(queue.today) + QStringLiteral("\r\n")
+                                + QStringLiteral("\r\n") + QStringLiteral("可点“最后跟踪日期”标题排序后筛选！"),
+                            QStringLiteral("今天已拨打提示"));
+    if (queue.yesterday > 0)
+        MessageBox::warning(this,
+                            QStringLiteral("注意！有%1条记录是昨天已经拨打过的号码！").arg(queue.yesterday)
+                                + QStringLiteral("\r\n") + QStringLiteral("\r\n")
+                                + QStringLiteral("可点“最后跟踪日期”标题排序后筛选！"),
+                            QStringLiteral("昨天已拨打提示"));
+    if (queue.extraRows > 0)
+        MessageBox::information(this, QStringLiteral("其中手机号码字段存在多个号码的记录有%1条，").arg(queue.extraRows)
+                                          + QStringLiteral("\n\r\n\r") + QStringLiteral("这些记录已添加到待拨打窗口。"));
+    m_autoDialOk = false;
+    const bool opened = CommandRegistry::run(
+        QStringLiteral("TFAutoDial"), this,
+        {{QStringLiteral("caption"), QStringLiteral("自动连续拨打电话")},
+         {QStringLiteral("kmt_waitcustom"), queue.toVariant()},
+         {QStringLiteral("lblStat"), QStringLiteral("提示：未拨打的记录%1，已拨打的记录0。").arg(queue.rows.size())}});
+    if (opened && m_autoDialOk) {
+        reopenList(-1);
+        countTree();
+    }
+}
+
+void TFSearchPerson::N_PrintExpressClick()
+{
+    if (m_busy)
+        return;
+    CustomerListModel* list = DBGE_list->list();
+    const int row = customerRowForAction();
+    if (row < 0 || !Rights::require(QStringLiteral("L3"), this))
+        return;
+    const QString name = cellOf(list, row, "CustomName"), city = cellOf(list, row, "CustomCity"),
+                  province = cellOf(list, row, "CustomProvince"), address = cellOf(list, row, "CompanyAddress"),
+                  company = cellOf(list, row, "CustomCompany"), tel = cellOf(list, row, "ContactTel"),
+                  mobile = cellOf(list, row, "mobileNo");
+    QWidget* owner = parentWidget();
+    if (owner && QByteArray(owner->metaObject()->className()).toUpper() == "TFPRINTEXPRESS") {
+        // The waybill form that opened this window takes the recipient.
+        QMetaObject::invokeMethod(owner, "setSjr", Q_ARG(QString, name), Q_ARG(QString, city), Q_ARG(QString, province),
+                                  Q_ARG(QString, city), Q_ARG(QString, address), Q_ARG(QString, company),
+                                  Q_ARG(QString, tel), Q_ARG(QString, mobile));
+        reject();
+        return;
+    }
+    CommandRegistry::run(QStringLiteral("TFPrintExpress"), this,
+                         {{QStringLiteral("caption"), QStringLiteral("打印快递单")},
+                          {QStringLiteral("customName"), name},
+                          {QStringLiteral("destination"), city},
+                          {QStringLiteral("customProvince"), province},
+                          {QStringLiteral("customCity"), city},
+                          {QStringLiteral("CompanyAddress"), address},
+                          {QStringLiteral("CustomCompany"), company},
+                          {QStringLiteral("ContactTel"), tel},
+                          {QStringLiteral("mobileNo"), mobile}});
+}
+
+bool TFSearchPerson::writeTable(const QString& path, TableFileWriter::Format format, const TableSource& table,
+                                const QString& sheet)
+{
+    BusyScope busy(this);
+    ProgressDialog progress(this, QStringLiteral("导出"), QStringLiteral("正在导出客户资料，请稍候……"), table.rowCount());
+    TableFileWriter::Options options;
+    options.sheetName = sheet;
+    options.progress = [&progress](int rows) { return progress.advance(rows); };
+    QString error;
+    const TableFileWriter::Result result = TableFileWriter::write(path, format, table, options, &error);
+    if (result == TableFileWriter::Result::Failed)
+        MessageBox::error(this, QStringLiteral("导出失败。\n\r\n\r") + error);
+    return result == TableFileWriter::Result::Written;
+}
+
+void TFSearchPerson::BB_reportClick()
+{
+    if (m_busy || !Rights::require(QStringLiteral("L3"), this))
+        return;
+    int filter = 0;
+    const QString path = askExportPath(kExportFilters.join(QStringLiteral(";;")), kExportSuffixes, &filter);
+    if (path.isEmpty())
+        return;
+    DBGE_list->list()->fetchAll();
+    if (filter > 0) {
+        static const TableFileWriter::Format formats[] = {TableFileWriter::Format::Xlsx, TableFileWriter::Format::Html,
+                                                          TableFileWriter::Format::Text, TableFileWriter::Format::Csv};
+        const CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::AsShown);
+        if (writeTable(path, formats[filter], table, QStringLiteral("客户资料")))
+            MessageBox::information(this, QStringLiteral("导出完成"));
+        return;
+    }
+    QPointer<TFExpExcelType> choice = new TFExpExcelType(this);
+    choice->setMemoEnabled(true);
+    const bool chosen = choice->exec() == QDialog::Accepted;
+    const bool quick = choice && choice->quick();
+    const bool memo = choice && choice->memo();
+    delete choice.data();
+    if (!chosen)
+        return;
+    bool written = false;
+    if (quick) {
+        const CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::AsShown);
+        written = writeTable(path, TableFileWriter::Format::Xlsx, table, QStringLiteral("Sheet1"));
+    } else {
+        CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::All, Rights::withheld(QStringLiteral("L14")));
+        table.setSkipBlank(true);
+        ContactRecordMemo records(db());
+        if (memo)
+            table.setMemoPrefix([&records](qint64 id) { return records.text(id); });
+        written = writeTable(path, TableFileWriter::Format::Xlsx, table, QStringLiteral("客户资料"));
+    }
+    if (!written)
+        return;
+    QPointer<TFSearchPerson> self(this);
+    Shell::openFile(
+        path, [self](const QString& message) { MessageBox::error(self, QStringLiteral("Excel可能没有安装。\n\r\n\r") + message); },
+        this);
+}
+
+void TFSearchPerson::BB_printClick()
+{
+    if (m_busy || !Rights::require(QStringLiteral("L3"), this))
+        return;
+    DBGE_list->list()->fetchAll();
+    const CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::AsShown);
+    TablePrinter::preview(this, table, QStringLiteral("客户资料"));
+}
+
+QVariant TFSearchPerson::nodeOf(qint64 customId) const
+{
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("select nodeId from S_CustomInfo where CustomId = ?"));
+    q.addBindValue(customId);
+    return q.exec() && q.next() ? q.value(0) : QVariant();
+}
+
+void TFSearchPerson::dialUpClosed(bool ok) { m_dialOk = ok; }
+void TFSearchPerson::autoDialClosed(bool ok) { m_autoDialOk = ok; }
+
 
 // ---------------------------------------------------------------------------------------------
 
@@ -794,6 +1458,10 @@ void TFSearchPerson::showEvent(QShowEvent* event)
 
 void TFSearchPerson::done(int)
 {
+    // Not while a delete or an export runs over the rows.
+    if (m_busy)
+        return;
     DBGE_list->offerLayoutSave(this, folder());
+    releasePopups();
     QDialog::done(QDialog::Rejected);
 }

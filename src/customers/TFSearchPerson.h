@@ -7,6 +7,7 @@
 #include "customers/CustomerCondition.h"
 #include "customers/CustomerGrid.h"
 #include "customers/DirectoryTree.h"
+#include "platform/TableFileWriter.h"
 
 #include <QDialog>
 #include <QHash>
@@ -46,6 +47,11 @@ public:
     // The whole condition the custom-field dialog built.
     void setWhereField(const CustomerCondition& condition) { m_whereField = condition; }
     Q_INVOKABLE void SetNodeChanged() { m_nodeChanged = true; }
+    // The one-customer dial window and the batch-dial window say by name how they closed.
+    Q_INVOKABLE void dialUpClosed(bool ok);
+    Q_INVOKABLE void autoDialClosed(bool ok);
+    // True while an action works through the rows: the window takes no other command then.
+    bool busy() const { return m_busy; }
     // The field of the first grid column with that title; empty when none.
     QString getColNamebyCap(const QString& caption) const;
 
@@ -133,9 +139,28 @@ private:
     void countExpired();
     void maxDaysChanged(const QString& text);
     QVector<CustomerListModel::SortKey> defaultSortKeys() const;
-    void notYet(QAction* action);
-    void notYet(const QString& name, const QString& caption);
     QString folder() const;
+
+    // The actions' helpers.
+    class BusyScope;
+    int currentRow() const;
+    // False, the user told, when the list is empty.
+    bool listHasRows();
+    // The current row for an action on one customer; -1, the user told why, when there is none.
+    int customerRowForAction();
+    // The rows an action works on, in the order of the selection; with selectCurrent the current
+    // row is selected first when nothing is.
+    QVector<int> actionRows(bool selectCurrent);
+    bool openListWith(const CustomerCondition& condition, const QVector<CustomerListModel::SortKey>& sort);
+    // The list again with its condition and order, the cursor on the customer (when listed).
+    bool reopenList(qint64 moveTo);
+    void moveToCustomer(qint64 customId);
+    static QWidget* popupOwner();
+    void openAsPopup(qint64 customId);
+    void releasePopups();
+    QString askExportPath(const QString& filter, const QStringList& suffixes, int* chosen = nullptr);
+    bool writeTable(const QString& path, TableFileWriter::Format format, const TableSource& table, const QString& sheet);
+    QVariant nodeOf(qint64 customId) const;
 
     static TFSearchPerson* s_current;
 
@@ -154,10 +179,15 @@ private:
     qint64 m_addCustomId = -1;
     int m_moveNodeId = -1;
     bool m_nodeChanged = false;
+    bool m_busy = false;
+    bool m_dialOk = false;
+    bool m_autoDialOk = false;
+    QVector<QPointer<QWidget>> m_popups;
     QHash<qint64, QString> m_directoryNames;
     QVector<DirectoryRow> m_directoryRows;
 
     // Controls.
+    QWidget* m_content = nullptr;   // everything but the window's frame
     DirectoryTreeView* DBTreeView1;
     QMenu* pmTree;
     QAction* N_RefreshTree;

@@ -6,7 +6,7 @@
 namespace {
 struct State {
     bool recording = false;
-    QQueue<QString> paths;
+    QQueue<QPair<QString, int>> paths;
     int asked = 0;
 };
 State& state()
@@ -14,13 +14,16 @@ State& state()
     static State s;
     return s;
 }
-bool fromQueue(QString* path)
+bool fromQueue(QString* path, int* filterIndex = nullptr)
 {
     State& s = state();
     if (!s.recording)
         return false;
     ++s.asked;
-    *path = s.paths.isEmpty() ? QString() : s.paths.dequeue();
+    const QPair<QString, int> next = s.paths.isEmpty() ? QPair<QString, int>() : s.paths.dequeue();
+    *path = next.first;
+    if (filterIndex)
+        *filterIndex = next.second;
     return true;
 }
 } // namespace
@@ -41,6 +44,22 @@ QString FileDialog::saveFile(QWidget* parent, const QString& caption, const QStr
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
+QString FileDialog::saveFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                             int* filterIndex)
+{
+    QString path;
+    int index = 0;
+    if (!fromQueue(&path, &index)) {
+        const QStringList filters = filter.split(QStringLiteral(";;"));
+        QString selected = filters.value(0);
+        path = QFileDialog::getSaveFileName(parent, caption, dir, filter, &selected, QFileDialog::DontConfirmOverwrite);
+        index = qMax(0, int(filters.indexOf(selected)));
+    }
+    if (filterIndex)
+        *filterIndex = index;
+    return path;
+}
+
 QString FileDialog::folder(QWidget* parent, const QString& caption, const QString& dir)
 {
     QString path;
@@ -55,5 +74,5 @@ void FileDialog::setRecording(bool on)
     state().paths.clear();
     state().asked = 0;
 }
-void FileDialog::setNextPath(const QString& path) { state().paths.enqueue(path); }
+void FileDialog::setNextPath(const QString& path, int filterIndex) { state().paths.enqueue({path, filterIndex}); }
 int FileDialog::askedCount() { return state().asked; }

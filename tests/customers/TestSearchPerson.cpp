@@ -77,7 +77,7 @@ private slots:
     void layoutSavedAtClose();
     void titleClickSorts();
     void pickerForSendOneSms();
-    void actionsStillToCome();
+    void menuFollowsTheList();
     void openersByCommand();
     void ownersHandBack();
     void excelChoice();
@@ -200,9 +200,6 @@ void TestSearchPerson::treeClick()
     m_window->DBTreeView1Click(m_window->tree()->itemOf(3));
     m_window->DBTreeView1Click(shanghai);
     QCOMPARE(sorted(shown()), sorted({"张三", "李四", "王五", "新客户"}));
-    // With a directory chosen the new-customer action goes on (to the editor, still to come).
-    QVERIFY(trigger(m_window, "N_Append"));
-    QCOMPARE(m_messages->texts(), QStringList{"“新增”在本版本中尚未提供。"});
 }
 
 void TestSearchPerson::filterSearch_data()
@@ -619,32 +616,20 @@ void TestSearchPerson::pickerForSendOneSms()
     QVERIFY(!m_window || !m_window->isVisible());
 }
 
-void TestSearchPerson::actionsStillToCome()
+void TestSearchPerson::menuFollowsTheList()
 {
     open();
-    CustomerGrid* grid = m_window->grid();
-    grid->setCurrentIndex(grid->list()->index(0, 3));
-    m_window->DBGE_listDblClick();
-    QCOMPARE(m_messages->texts(), QStringList{"“修改”在本版本中尚未提供。"});
-    for (const char* name : {"N_delete", "N_MoveNode", "N_ExportMobieNo", "BB_report", "BB_print"})
-        QVERIFY(trigger(m_window, name));
-    QCOMPARE(m_messages->texts(), (QStringList{"“删除”在本版本中尚未提供。", "“移入其它目录”在本版本中尚未提供。",
-                                               "“导出手机号码”在本版本中尚未提供。", "“导出”在本版本中尚未提供。",
-                                               "“打印”在本版本中尚未提供。"}));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    QTest::keyClick(m_window->findChild<QLineEdit*>("E_name"), Qt::Key_F1);
-    QCOMPARE(m_messages->texts(), QStringList{"“拨打客户电话”在本版本中尚未提供。"});
     // The menu's entries follow the list, and address-book mode.
     auto* menu = m_window->findChild<QMenu*>("PM_list");
+    QVERIFY(menu);
     m_window->setBookFlag(true);
     m_window->PM_listPopup();
     QVERIFY(!m_window->findChild<QAction*>("N_sms")->isEnabled());
     QVERIFY(m_window->findChild<QAction*>("N_edit")->isEnabled());
     m_window->grid()->list()->close();
     m_window->PM_listPopup();
-    QVERIFY(!m_window->findChild<QAction*>("N_edit")->isEnabled());
-    QVERIFY(menu);
+    for (const char* name : {"N_edit", "N_delete", "N_MoveNode", "N_PrintExpress"})
+        QVERIFY2(!m_window->findChild<QAction*>(name)->isEnabled(), name);
 }
 
 void TestSearchPerson::openersByCommand()
