@@ -2,7 +2,6 @@
 
 #include "common/CommandRegistry.h"
 #include "common/Rights.h"
-#include "customers/CustomerColumns.h"
 #include "customers/TFEditPerson.h"
 #include "customers/TFIncomingChoice.h"
 #include "customers/TFManContact.h"
@@ -12,7 +11,6 @@
 #include "customers/TFStateCustomType.h"
 #include "customers/TFViewRepeat.h"
 #include "phonelink/CallEvents.h"
-#include "platform/MessageBox.h"
 
 #include <QDate>
 #include <QPointer>
@@ -59,36 +57,6 @@ void runPrintExpress(QWidget* owner, const QStringList& recipient, bool hideNumb
                  recipient.value(5), recipient.value(6), recipient.value(7));
     form->exec();
     delete form.data();
-}
-
-// The query window's waybill command, on its current row: the recipient goes to the waybill
-// form that owns the window (which then closes), or to a new one owned by the window.
-void searchPrintExpress(QWidget* parent, const QVariantMap&)
-{
-    auto* search = qobject_cast<TFSearchPerson*>(parent);
-    if (!search)
-        return;
-    CustomerListModel* list = search->grid()->list();
-    if (list->rowCount() == 0) {
-        MessageBox::warning(search, QStringLiteral("没有客户记录。"));
-        return;
-    }
-    const int row = search->grid()->currentIndex().row();
-    if (row < 0 || row >= list->rowCount()) {
-        MessageBox::warning(search, QStringLiteral("请先选择客户。"));
-        return;
-    }
-    QStringList recipient;
-    for (const char* field : {"CustomName", "CustomCity", "CustomProvince", "CustomCity", "CompanyAddress",
-                              "CustomCompany", "ContactTel", "mobileNo"})
-        recipient << list->text(row, CustomerColumns::ofField(QLatin1String(field)));
-    if (auto* form = qobject_cast<TFPrintExpress*>(search->parentWidget())) {
-        form->setSjr(recipient[0], recipient[1], recipient[2], recipient[3], recipient[4], recipient[5], recipient[6],
-                     recipient[7]);
-        search->reject();
-        return;
-    }
-    runPrintExpress(search, recipient, false);
 }
 } // namespace
 
@@ -140,7 +108,6 @@ void CustomerCommands::registerAll()
             recipient << args.value(QLatin1String(key), args.value(QLatin1String(other))).toString();
         runPrintExpress(parent, recipient, args.value(QStringLiteral("hideNumbers")).toBool());
     });
-    CommandRegistry::add(QStringLiteral("TFSearchPerson.N_PrintExpress"), searchPrintExpress);
     // The duplicate list, modal. Its result (1: customers were deleted, moved or saved; 2: nothing
     // changed) goes to the opener's invokable setViewRepeatResult(int) when it has one.
     CommandRegistry::add(QStringLiteral("TFViewRepeat"), [](QWidget* parent, const QVariantMap&) {

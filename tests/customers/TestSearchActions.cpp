@@ -14,6 +14,7 @@
 #include "customers/DirectoryTreeView.h"
 #include "customers/TFEditPerson.h"
 #include "customers/TFExpExcelType.h"
+#include "customers/TFPrintExpress.h"
 #include "customers/TFSaveAsNode.h"
 #include "customers/TFSearchPerson.h"
 #include "platform/Clock.h"
@@ -101,19 +102,6 @@ QByteArray readBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 } // namespace actionstest
-
-// A stand-in for the waybill form, known to the window by its class name.
-class TFPrintExpress : public QWidget {
-    Q_OBJECT
-public:
-    QStringList recipient;
-public slots:
-    void setSjr(const QString& name, const QString& destination, const QString& province, const QString& city,
-                const QString& address, const QString& company, const QString& tel, const QString& mobile)
-    {
-        recipient = {name, destination, province, city, address, company, tel, mobile};
-    }
-};
 
 class TestSearchActions : public QObject {
     Q_OBJECT
@@ -910,10 +898,13 @@ void TestSearchActions::waybill()
     open(&form);
     setCurrent("张三");
     m_window->DBGE_listDblClick();
-    QCOMPARE(form.recipient,
-             (QStringList{"张三", "上海", "", "上海", "", "阿里%巴巴", "021-55501234", "13900000001"}));
+    QStringList shown;
+    for (const char* name : {"cxTE_sjr", "cxTE_mdd", "cxTE_sjsf", "cxTE_sjcs", "cxTE_sjdz", "cxTE_sjdwmc",
+                             "cxTE_sjrdh", "cxTE_sjrsj"})
+        shown << form.findChild<QLineEdit*>(name)->text();
+    QCOMPARE(shown, (QStringList{"张三", "上海", "", "上海", "", "阿里%巴巴", "021-55501234", "13900000001"}));
     QVERIFY(!m_window || !m_window->isVisible());
-    // Opened otherwise, the waybill form is still to come.
+    // Opened otherwise, the window runs the waybill form by name (not registered here).
     open();
     setCurrent("张三");
     QVERIFY(trigger(m_window, "N_PrintExpress"));
