@@ -218,9 +218,15 @@ void BlueLink::startServer()
             this, [this, text] { m_dispatcher.DispatchPhoneMessage(text, PhonePeer::bluetooth()); },
             Qt::QueuedConnection);
     };
+    // After the messages that came before it, which may have brought the link up.
     h.connectionLost = [this] {
-        m_connected = false;
-        m_client->drop();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_connected = false;
+                m_client->drop();
+            },
+            Qt::QueuedConnection);
     };
     m_server = std::make_unique<TServerConnectionTH>(kServiceUuid, m_messageKey, std::move(h));
     QString error;
