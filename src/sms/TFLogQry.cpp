@@ -42,7 +42,7 @@ TFLogQry::TFLogQry(QWidget* parent)
     setObjectName(QStringLiteral("TFLogQry"));
     m_numberColumn = 3;
     m_rows->setRowStyle([](const RecipientRows& rows, int row, int role) -> QVariant {
-        if (role == Qt::ForegroundRole && rows.text(row, Store::L_isOk) == QLatin1String("否"))
+        if (role == Qt::ForegroundRole && rows.text(row, Store::L_isOk) == QStringLiteral("否"))
             return QColor(Qt::red);
         return {};
     });
