@@ -46,7 +46,7 @@ TFLogQry::TFLogQry(QWidget* parent)
             return QColor(Qt::red);
         return {};
     });
-    const int widths[] = {64, 80, 100, 110, 150, 360, 84, 120, 70};
+    const int widths[] = {64, 80, 100, 110, 150, 300, 84, 120, 70};
     for (int c = 0; c < int(std::size(widths)); ++c)
         DBGEh_Log->setColumnWidth(c, widths[c]);
 

@@ -68,6 +68,7 @@ TFSmsImport::TFSmsImport(QWidget* parent) : QDialog(parent), m_store(DM_ADOConn-
     SB_Excel = new QPushButton(QStringLiteral("请选择要导入的Excel文件"), this);
     SB_Excel->setObjectName(QStringLiteral("SB_Excel"));
     SB_Excel->setAutoDefault(false);
+    SB_Excel->setMinimumWidth(SB_Excel->fontMetrics().horizontalAdvance(SB_Excel->text()) + 32);
     connect(SB_Excel, &QPushButton::clicked, this, &TFSmsImport::SB_ExcelClick);
     cbbSheetName = new QComboBox(this);
     cbbSheetName->setObjectName(QStringLiteral("cbbSheetName"));
