@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,6 +203,42 @@ void SmsLogWindow::openSendOne(const QString& numbers, const QString& text, cons
         form->setViewOnly();
     form->exec();
     delete form.data();
+}
+
+void SmsLogWindow::replyChosen(int numberField)
+{
+    QStringList numbers;
+    for (int row : SmsGrid::chosenRows(DBGEh_Log))
+        numbers << m_rows->text(row, numberField);
+    if (!numbers.isEmpty())
+        openSendOne(numbers.join(QLatin1Char(';')), QString(), QString(), false);
+}
+
+void SmsLogWindow::forwardCurrent(int textField)
+{
+    const QModelIndex current = DBGEh_Log->currentIndex();
+    openSendOne(QString(), current.isValid() ? m_rows->text(current.row(), textField) : QString(),
+                QStringLiteral("转发短信"), false);
+}
+
+void SmsLogWindow::viewCurrent(int numberField, int textField)
+{
+    const QModelIndex current = DBGEh_Log->currentIndex();
+    if (current.isValid())
+        openSendOne(m_rows->text(current.row(), numberField), m_rows->text(current.row(), textField),
+                    QStringLiteral("查看短信"), true);
+}
+
+QHBoxLayout* SmsLogWindow::dateRow()
+{
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(chkBegin);
+    dates->addWidget(DTPicker_Begin);
+    dates->addWidget(new QLabel(QStringLiteral("至"), this));
+    dates->addWidget(chkEnd);
+    dates->addWidget(DTPicker_end);
+    dates->addStretch();
+    return dates;
 }
 
 void SmsLogWindow::applyRights()

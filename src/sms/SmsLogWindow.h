@@ -12,6 +12,7 @@
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -43,8 +44,14 @@ protected:
     void clearShown();
     void exportClick();
     void printClick();
-    // Reply, forward and view all go through a new single-send form.
+    // Reply, forward and view all go through a new single-send form: the numbers of the chosen
+    // rows, the current row's text, or both of the current row with the send buttons off.
     void openSendOne(const QString& numbers, const QString& text, const QString& caption, bool viewOnly);
+    void replyChosen(int numberField);
+    void forwardCurrent(int textField);
+    void viewCurrent(int numberField, int textField);
+    // The two ticked pickers with "至" between them.
+    QHBoxLayout* dateRow();
     // The export and print commands as the user's rights allow them.
     void applyRights();
     void updateCount();

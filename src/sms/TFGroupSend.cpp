@@ -7,13 +7,12 @@
 #include "customers/DirectoryTreeView.h"
 #include "data/TDM_ADOConn.h"
 #include "phonelink/SmsSendRules.h"
-#include "phonelink/TFSmsState.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 #include "sms/RecipientRows.h"
 #include "sms/SmsGrid.h"
-#include "sms/SmsTextRules.h"
+#include "sms/SmsCompose.h"
 #include "sms/SmsSalutation.h"
 
 #include <QAction>
@@ -645,16 +644,8 @@ void TFGroupSend::BB_SaveClick()
     const QString text = SmsSalutation::normalised(typed);
     if (text != typed)
         M_sms->setPlainText(text);
-    if (text.isEmpty()) {
-        MessageBox::warning(this, SmsTextRules::emptyTextRefusal());
-        M_sms->setFocus();
+    if (!SmsCompose::textAccepted(this, text, M_sms))
         return;
-    }
-    const QString parts = SmsTextRules::partsQuestion(text);
-    if (!parts.isEmpty() && !MessageBox::question(this, parts)) {
-        M_sms->setFocus();
-        return;
-    }
     const int type = cxCB_head->currentIndex();
     const bool placed = text.contains(SmsSalutation::placeholder());
     if (type > SmsSalutation::None && !placed) {
@@ -685,11 +676,7 @@ void TFGroupSend::BB_SaveClick()
                                     + kSplitHint);
     if (queued.emptyText > 0)
         MessageBox::information(this, QStringLiteral("有%1条短信替换称呼和积分后内容为空，已删除。").arg(queued.emptyText));
-    if (FSmsState) {
-        FSmsState->setAddFlag();
-        if (!FSmsState->sendRunning())
-            FSmsState->refreshGrid();
-    }
+    SmsCompose::tellOutbox();
     if (!MessageBox::question(this, QStringLiteral("短信添加到待发送列表完成，共%1条记录。").arg(queued.queued)
                                         + QStringLiteral("\r\n\r\n") + QStringLiteral("继续添加吗？"))) {
         accept();

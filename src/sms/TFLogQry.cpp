@@ -1,8 +1,8 @@
 #include "sms/TFLogQry.h"
 
-#include "phonelink/TFSmsState.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
+#include "sms/SmsCompose.h"
 #include "sms/SmsGrid.h"
 
 #include <QAction>
@@ -102,15 +102,8 @@ TFLogQry::TFLogQry(QWidget* parent)
     filters->addWidget(E_num, 0, 1);
     filters->addWidget(label(QStringLiteral("是否发送成功")), 0, 2, Qt::AlignRight);
     filters->addWidget(CB_isOK, 0, 3);
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(chkBegin);
-    dates->addWidget(DTPicker_Begin);
-    dates->addWidget(label(QStringLiteral("至")));
-    dates->addWidget(chkEnd);
-    dates->addWidget(DTPicker_end);
-    dates->addStretch();
     filters->addWidget(label(QStringLiteral("发送日期介于")), 0, 4, Qt::AlignRight);
-    filters->addLayout(dates, 0, 5);
+    filters->addLayout(dateRow(), 0, 5);
     filters->addWidget(label(QStringLiteral("姓名")), 1, 0, Qt::AlignRight);
     filters->addWidget(E_name, 1, 1);
     filters->addWidget(label(QStringLiteral("所属类别")), 1, 2, Qt::AlignRight);
@@ -168,31 +161,11 @@ void TFLogQry::BB_clearClick()
     clearShown();
 }
 
-void TFLogQry::BB_replyClick()
-{
-    QStringList numbers;
-    for (int row : SmsGrid::chosenRows(DBGEh_Log))
-        numbers << m_rows->text(row, Store::L_MobileNo);
-    if (numbers.isEmpty())
-        return;
-    openSendOne(numbers.join(QLatin1Char(';')), QString(), QString(), false);
-}
+void TFLogQry::BB_replyClick() { replyChosen(Store::L_MobileNo); }
 
-void TFLogQry::BB_forwardClick()
-{
-    const QModelIndex current = DBGEh_Log->currentIndex();
-    openSendOne(QString(), current.isValid() ? m_rows->text(current.row(), Store::L_SmsInfo) : QString(),
-                QStringLiteral("转发短信"), false);
-}
+void TFLogQry::BB_forwardClick() { forwardCurrent(Store::L_SmsInfo); }
 
-void TFLogQry::DBGEh_LogDblClick()
-{
-    const QModelIndex current = DBGEh_Log->currentIndex();
-    if (!current.isValid())
-        return;
-    openSendOne(m_rows->text(current.row(), Store::L_MobileNo), m_rows->text(current.row(), Store::L_SmsInfo),
-                QStringLiteral("查看短信"), true);
-}
+void TFLogQry::DBGEh_LogDblClick() { viewCurrent(Store::L_MobileNo, Store::L_SmsInfo); }
 
 void TFLogQry::BB_resendClick()
 {
@@ -213,11 +186,8 @@ void TFLogQry::BB_resendClick()
     reopen();
     cursor.restore();
     MessageBox::information(this, QStringLiteral("操作完成。\r\n共%1条发送失败的短信移动到待发短信列表中。").arg(moved));
-    if (moved > 0 && FSmsState) {
-        FSmsState->setAddFlag();
-        if (!FSmsState->sendRunning())
-            FSmsState->refreshGrid();
-    }
+    if (moved > 0)
+        SmsCompose::tellOutbox();
 }
 
 void TFLogQry::PM_logPopup()

@@ -98,15 +98,8 @@ TFRecieveSms::TFRecieveSms(QWidget* parent)
 
     auto* filters = new QGridLayout;
     auto label = [this](const QString& text) { return new QLabel(text, this); };
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(chkBegin);
-    dates->addWidget(DTPicker_Begin);
-    dates->addWidget(label(QStringLiteral("至")));
-    dates->addWidget(chkEnd);
-    dates->addWidget(DTPicker_end);
-    dates->addStretch();
     filters->addWidget(label(QStringLiteral("短信日期介于")), 0, 0, Qt::AlignRight);
-    filters->addLayout(dates, 0, 1);
+    filters->addLayout(dateRow(), 0, 1);
     filters->addWidget(label(QStringLiteral("姓名")), 0, 2, Qt::AlignRight);
     filters->addWidget(E_name, 0, 3);
     filters->addWidget(label(QStringLiteral("所属目录")), 0, 4, Qt::AlignRight);
@@ -174,31 +167,11 @@ void TFRecieveSms::BB_deleteClick()
     deleteChosen();
 }
 
-void TFRecieveSms::BB_replyClick()
-{
-    QStringList numbers;
-    for (int row : SmsGrid::chosenRows(DBGEh_Log))
-        numbers << m_rows->text(row, Store::R_MobileNo);
-    if (numbers.isEmpty())
-        return;
-    openSendOne(numbers.join(QLatin1Char(';')), QString(), QString(), false);
-}
+void TFRecieveSms::BB_replyClick() { replyChosen(Store::R_MobileNo); }
 
-void TFRecieveSms::BB_forwardClick()
-{
-    const QModelIndex current = DBGEh_Log->currentIndex();
-    openSendOne(QString(), current.isValid() ? m_rows->text(current.row(), Store::R_sms_content) : QString(),
-                QStringLiteral("转发短信"), false);
-}
+void TFRecieveSms::BB_forwardClick() { forwardCurrent(Store::R_sms_content); }
 
-void TFRecieveSms::DBGEh_LogDblClick()
-{
-    const QModelIndex current = DBGEh_Log->currentIndex();
-    if (!current.isValid())
-        return;
-    openSendOne(m_rows->text(current.row(), Store::R_MobileNo), m_rows->text(current.row(), Store::R_sms_content),
-                QStringLiteral("查看短信"), true);
-}
+void TFRecieveSms::DBGEh_LogDblClick() { viewCurrent(Store::R_MobileNo, Store::R_sms_content); }
 
 void TFRecieveSms::BB_viewCustomClick()
 {

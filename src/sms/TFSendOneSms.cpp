@@ -6,6 +6,7 @@
 #include "phonelink/TFSmsState.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
+#include "sms/SmsCompose.h"
 #include "sms/SmsNumbers.h"
 #include "sms/SmsTextRules.h"
 #include "sms/TFManSmsLib.h"
@@ -243,16 +244,8 @@ void TFSendOneSms::queue(bool now)
         return;
     }
     const QString text = M_sms->toPlainText();
-    if (text.isEmpty()) {
-        MessageBox::warning(this, SmsTextRules::emptyTextRefusal());
-        M_sms->setFocus();
+    if (!SmsCompose::textAccepted(this, text, M_sms))
         return;
-    }
-    const QString parts = SmsTextRules::partsQuestion(text);
-    if (!parts.isEmpty() && !MessageBox::question(this, parts)) {
-        M_sms->setFocus();
-        return;
-    }
     m_dealing = true;
     const bool looked = lookUpAll(QStringLiteral("手机号码必须为11位数字:"), false);
     m_dealing = false;
@@ -271,12 +264,7 @@ void TFSendOneSms::queue(bool now)
         MessageBox::error(this, QStringLiteral("短信没有添加到待发送列表。\n") + error);
         return;
     }
-    const bool idle = FSmsState && !FSmsState->sendRunning();
-    if (FSmsState) {
-        FSmsState->setAddFlag();
-        if (idle)
-            FSmsState->refreshGrid();
-    }
+    const bool idle = SmsCompose::tellOutbox();
     cursor.restore();
     if (!now) {
         MessageBox::information(this, QStringLiteral("短信添加到待发送列表完成。"));

@@ -2,13 +2,12 @@
 
 #include "data/TDM_ADOConn.h"
 #include "phonelink/SmsSendRules.h"
-#include "phonelink/TFSmsState.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/TextFile.h"
 #include "platform/WaitCursor.h"
+#include "sms/SmsCompose.h"
 #include "sms/SmsNumbers.h"
-#include "sms/SmsTextRules.h"
 #include "sms/TFManSmsLib.h"
 
 #include <QGridLayout>
@@ -147,16 +146,8 @@ void TFTxtSms::BB_SaveClick()
         numbers << number;
     }
     const QString text = M_sms->toPlainText();
-    if (text.isEmpty()) {
-        MessageBox::warning(this, SmsTextRules::emptyTextRefusal());
-        M_sms->setFocus();
+    if (!SmsCompose::textAccepted(this, text, M_sms))
         return;
-    }
-    const QString parts = SmsTextRules::partsQuestion(text);
-    if (!parts.isEmpty() && !MessageBox::question(this, parts)) {
-        M_sms->setFocus();
-        return;
-    }
     WaitCursor cursor;
     const QString error = m_store.queueNumbers(text, numbers);
     cursor.restore();
@@ -164,11 +155,7 @@ void TFTxtSms::BB_SaveClick()
         MessageBox::error(this, QStringLiteral("短信没有添加到待发送列表。\n") + error);
         return;
     }
-    if (FSmsState) {
-        FSmsState->setAddFlag();
-        if (!FSmsState->sendRunning())
-            FSmsState->refreshGrid();
-    }
+    SmsCompose::tellOutbox();
     MessageBox::information(this, QStringLiteral("短信添加到待发送列表完成。"));
     accept();
 }

@@ -66,8 +66,9 @@ private slots:
     void listImport();
 
 private:
-    TFSendOneSms* open();
-    TFTxtSms* openList();
+    template <class Form> Form* show();
+    TFSendOneSms* open() { return show<TFSendOneSms>(); }
+    TFTxtSms* openList() { return show<TFTxtSms>(); }
     template <class T = QWidget> T* find(const char* name) const { return m_form->findChild<T*>(QLatin1String(name)); }
     QString box(const char* name) const { return find<QLineEdit>(name)->text(); }
     void send(const QString& numbers, const QString& text, const char* button = "BB_Save");
@@ -95,20 +96,10 @@ void TestSendOneSms::cleanup()
     m_fixture.reset();
 }
 
-TFSendOneSms* TestSendOneSms::open()
+template <class Form>
+Form* TestSendOneSms::show()
 {
-    auto* form = new TFSendOneSms;
-    m_form = form;
-    form->show();
-    form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form))
-        qWarning("the form did not become active");
-    return form;
-}
-
-TFTxtSms* TestSendOneSms::openList()
-{
-    auto* form = new TFTxtSms;
+    auto* form = new Form;
     m_form = form;
     form->show();
     form->activateWindow();
