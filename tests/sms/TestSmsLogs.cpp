@@ -5,6 +5,12 @@
 // export, the right 管理短信 and the commands with their presets.
 #include "SmsFixture.h"
 #include "common/CommandRegistry.h"
+#include "customers/CustomerCommands.h"
+#include "customers/CustomerGrid.h"
+#include "customers/CustomerListModel.h"
+#include "customers/TFEditPerson.h"
+#include "customers/TFSearchPerson.h"
+#include "customers/CustomerRecord.h"
 #include "phonelink/TFSmsState.h"
 #include "platform/TextFile.h"
 #include "sms/SmsCommands.h"
@@ -80,6 +86,7 @@ private slots:
     void senderCustomer_data();
     void senderCustomer();
     void copyToBook();
+    void realCustomerWindows();
     void commands();
 
 private:
@@ -446,6 +453,38 @@ void TestSmsLogs::copyToBook()
     QVERIFY(passed.value("lockMobile").toBool());
     QCOMPARE(listed, 0);
     QCOMPARE(shownIds(received).first(), QString("4"));
+}
+
+void TestSmsLogs::realCustomerWindows()
+{
+    CustomerCommands::registerAll();
+    open<TFRecieveSms>();
+    // The search shows exactly the customers of the number.
+    QList<qint64> listed;
+    testsupport::whenShown<TFSearchPerson>([&listed](TFSearchPerson* search) {
+        CustomerListModel* list = search->grid()->list();
+        for (qint64 id : {7, 8, 9})
+            if (list->rowOfCustomer(id) >= 0)
+                listed << id;
+        listed << list->rowCount();
+        search->reject();
+    });
+    grid()->setCurrentIndex(grid()->model()->index(0, 0));
+    find<QPushButton>("BB_viewCustom")->click();
+    QCOMPARE(listed, (QList<qint64>{7, 8, 2}));
+
+    // The new customer from a message: its name, number and carrier, the number fixed.
+    QStringList seen;
+    testsupport::whenShown<TFEditPerson>([&seen, this](TFEditPerson* editor) {
+        auto* mobile = editor->findChild<QLineEdit*>("DBE_mobilenum");
+        seen << editor->windowTitle() << editor->findChild<QLineEdit*>("DBE_name")->text() << mobile->text()
+             << (mobile->isEnabled() ? "enabled" : "disabled") << editor->ADOQry()->text("MobileType");
+        m_fixture->messages.answer(QMessageBox::No);   // not saved
+        editor->reject();
+    });
+    grid()->setCurrentIndex(grid()->model()->index(1, 0));
+    find<QPushButton>("BB_copyToBook")->click();
+    QCOMPARE(seen, (QStringList{"编辑人员信息", "李四", "13900000002", "disabled", "联通"}));
 }
 
 void TestSmsLogs::commands()
