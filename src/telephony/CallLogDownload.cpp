@@ -117,10 +117,12 @@ CallLogDownload::Loop CallLogDownload::readRecords(PhoneTcpSession& session, Dow
             MessageBox::warning(m_owner, error);
             return Loop::Broken;
         }
+        // A line past its bound, or one that does not decode, is a bad record.
         QString record;
-        bool decoded = true;
+        bool decoded = line.size() <= PhoneCallRecord::kMaxLine;
         try {
-            record = PhoneTcpSession::decodeRecord(line);
+            if (decoded)
+                record = PhoneTcpSession::decodeRecord(line);
         } catch (const LinkCipherError&) {
             decoded = false;
         }
