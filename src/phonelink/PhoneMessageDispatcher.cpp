@@ -60,6 +60,8 @@ void PhoneMessageDispatcher::dialSent(const PhonePeer& to)
     m_dialError.clear();
     m_dialPending = true;
     m_dialPeer = to;
+    // A new call: the states of an earlier incoming one are over.
+    m_hasIncomingPeer = false;
 }
 
 void PhoneMessageDispatcher::offerSent(int command, const QStringList& addresses)
@@ -243,6 +245,11 @@ void PhoneMessageDispatcher::callState(const PhonePeer& from, const PhoneMessage
         return;
     }
     QObject* window = m_host.callWindow();
+    if (m.code == 2050 || m.code == 2051) {
+        // The call is over: nothing more of it is believed.
+        m_dialPending = false;
+        m_hasIncomingPeer = false;
+    }
     switch (m.code) {
     case 2050:
         if (!window)
