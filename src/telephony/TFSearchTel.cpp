@@ -213,9 +213,6 @@ void TFSearchTel::buildWindow()
     pmList->addSeparator();
     N_DownWifiCalls = action(QStringLiteral("下载手机通话记录(WIFI)"), "N_DownWifiCalls", &TFSearchTel::N_DownWifiCallsClick);
     N_ModiSubject = action(QStringLiteral("修改通话摘要"), "N_ModiSubject", &TFSearchTel::N_ModiSubjectClick);
-    // The window's own keys reach the menu's commands without opening it.
-    for (QAction* a : pmList->actions())
-        addAction(a);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
