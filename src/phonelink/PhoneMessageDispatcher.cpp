@@ -1,5 +1,7 @@
 #include "phonelink/PhoneMessageDispatcher.h"
 
+#include "phonelink/DeviceTimings.h"
+#include "phonelink/DeviceWait.h"
 #include "phonelink/OnlinePhones.h"
 #include "phonelink/PhoneHistory.h"
 #include "platform/WindowMessage.h"
@@ -62,6 +64,17 @@ void PhoneMessageDispatcher::dialSent(const PhonePeer& to)
     m_dialPeer = to;
     // A new call: the states of an earlier incoming one are over.
     m_hasIncomingPeer = false;
+}
+
+bool PhoneMessageDispatcher::awaitDialAnswer(QString& errMsg)
+{
+    const DeviceTimings t = DeviceTimings::current();
+    DeviceWait::until([this] { return m_dialResult != 0; }, t.dialPoll, t.dialTimeout);
+    if (m_dialResult == 205)
+        errMsg.clear();
+    else if (m_dialResult == 405)
+        errMsg = m_dialError;
+    return m_dialResult == 205;
 }
 
 void PhoneMessageDispatcher::offerSent(int command, const QStringList& addresses)
