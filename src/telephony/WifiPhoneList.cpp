@@ -8,7 +8,12 @@
 QString WifiPhoneList::fill(QComboBox* list, QLabel* label, const QString& defaultPhone)
 {
     QString error;
-    const QStringList phones = PhoneAppDial::current().onlinePhones(&error);
+    fill(list, label, defaultPhone, PhoneAppDial::current().onlinePhones(&error));
+    return error;
+}
+
+void WifiPhoneList::fill(QComboBox* list, QLabel* label, const QString& defaultPhone, const QStringList& phones)
+{
     list->clear();
     list->addItems(phones);
     if (phones.size() == 1) {
@@ -19,5 +24,4 @@ QString WifiPhoneList::fill(QComboBox* list, QLabel* label, const QString& defau
         list->setEnabled(true);
         label->setEnabled(true);
     }
-    return error;
 }

@@ -113,7 +113,9 @@ private:
             std::lock_guard<std::mutex> g(m_lock);
             m_commands << QString::fromUtf8(plain);
         }
-        send(s, "8");
+        // The greeting is the command's number: "8" for the SMS batch, "3" for a calendar event.
+        const int at = plain.indexOf("<TSCMD=");
+        send(s, at >= 0 ? plain.mid(at + 7, plain.indexOf("/>", at) - at - 7) : QByteArray("8"));
         if (m_hangUpAfterGreeting)
             return;
         while (readLine(s, &line)) {
@@ -121,12 +123,13 @@ private:
             {
                 std::lock_guard<std::mutex> g(m_lock);
                 m_wire << QString::fromLatin1(line);
-                if (line == "<quit>quit</quit>") {
+                QByteArray decoded = line;
+                decoded.replace('+', ' ');
+                // The quit line comes plain or URL-encoded, as each session sends it.
+                if (line == "<quit>quit</quit>" || QUrl::fromPercentEncoding(decoded) == QLatin1String("<quit>quit</quit>")) {
                     send(s, "bye");
                     return;
                 }
-                QByteArray decoded = line;
-                decoded.replace('+', ' ');
                 m_messages << QUrl::fromPercentEncoding(decoded);
                 if (!m_replies.isEmpty())
                     reply = m_replies.takeFirst();
