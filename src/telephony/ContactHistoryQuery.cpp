@@ -45,6 +45,8 @@ void ContactHistoryQuery::add(const QString& condition, const QString& text, int
     const QString typed = text.trimmed();
     if (typed.isEmpty())
         return;
+    if (condition.startsWith(QLatin1String("c.")) || condition.startsWith(QLatin1String("(c.")))
+        m_customerFiltered = true;
     m_where += QStringLiteral(" and ") + condition;
     for (int i = 0; i < times; ++i)
         m_values << containsPattern(typed);
@@ -76,9 +78,13 @@ ContactHistoryQuery::ContactHistoryQuery(const ContactHistoryFilter& f) : m_byRe
 
 QString ContactHistoryQuery::listSql() const
 {
-    return kSelect + kFrom + m_where
-           + (m_byReminder ? QStringLiteral(" order by h.nextTime desc, h.CHistoryID desc")
-                           : QStringLiteral(" order by h.recTime desc, h.CHistoryID desc"));
+    // Without a condition on the customer the records are read in date order from the index, so
+    // the first rows come at once. A customer condition picks few customers: they are found
+    // first and their records sorted (the "+" keeps the date index out of the plan), rather than
+    // every record walked in date order looking for them.
+    const QString sorted = m_customerFiltered ? QStringLiteral("+h.") : QStringLiteral("h.");
+    return kSelect + kFrom + m_where + QStringLiteral(" order by ") + sorted
+           + (m_byReminder ? QStringLiteral("nextTime desc, h.CHistoryID desc") : QStringLiteral("recTime desc, h.CHistoryID desc"));
 }
 
 QString ContactHistoryQuery::countSql() const { return QStringLiteral("select count(*) ") + kFrom + m_where; }

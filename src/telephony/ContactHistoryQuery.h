@@ -52,6 +52,7 @@ private:
     void add(const QString& condition, const QString& text, int times = 1);
 
     bool m_byReminder;
+    bool m_customerFiltered = false;
     QString m_where;
     QVariantList m_values;
 };

@@ -56,12 +56,12 @@ std::optional<QString> ContactHistoryStore::nextRecNo(QString* error) const
 {
     QSqlQuery q(m_db);
     if (!run(q,
-             QStringLiteral("select max(recNo) as maxNo from S_CustomHistory where recNo <> 'notice' and "
-                            "recNo <> 'remark' and length(recNo) <> 12"),
-             {}, error)
-        || !q.next())
+             // The highest number by the index on recNo, read from the top down.
+             QStringLiteral("select recNo from S_CustomHistory where recNo <> 'notice' and recNo <> 'remark' and "
+                            "length(recNo) <> 12 order by recNo desc limit 1"),
+             {}, error))
         return std::nullopt;
-    return ContactRecordRules::nextRecNo(q.value(0));
+    return ContactRecordRules::nextRecNo(q.next() ? q.value(0) : QVariant());
 }
 
 std::optional<int> ContactHistoryStore::dueOn(const QDate& day, QString* error) const

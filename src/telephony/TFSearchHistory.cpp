@@ -30,6 +30,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,9 +135,15 @@ QTableView* TFSearchHistory::makeGrid(const char* name, GridColumns* columns)
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     grid->horizontalHeader()->setSectionsMovable(true);
     grid->horizontalHeader()->setHighlightSections(false);
-    const int widths[] = {90, 80, 150, 105, 105, 150, 70, 120, 50, 200, 130, 150, 80, 180, 60, 60, 60};
+    // Widths by field, wide enough for the numbers and the longest titles.
+    static const QHash<int, int> widths = {
+        {Q::recTime, 90},        {Q::CustomName, 80},    {Q::CustomCompany, 150}, {Q::mobileNo, 105},
+        {Q::ContactTel, 110},    {Q::recSubject, 150},   {Q::whoDo, 70},          {Q::howDo, 120},
+        {Q::isDone, 50},         {Q::recContent, 200},   {Q::nextTime, 130},      {Q::NextContent, 150},
+        {Q::CustomNo, 80},       {Q::CompanyAddress, 180}, {Q::CustomProvince, 60}, {Q::CustomCity, 60},
+        {Q::THEDT, 90},          {Q::THETM, 70}};
     for (int c = 0; c < columns->columnCount(); ++c)
-        grid->setColumnWidth(c, widths[qMin(c, int(std::size(widths)) - 1)]);
+        grid->setColumnWidth(c, widths.value(columns->sourceColumn(c), 100));
     connect(grid, &QTableView::customContextMenuRequested, this, [this, grid](const QPoint& at) {
         enableMenu();
         PM_list->popup(grid->viewport()->mapToGlobal(at));
@@ -543,7 +550,7 @@ void TFSearchHistory::N_UpWifiClick()
     const int row = currentRow();
     if (row < 0)
         return;
-    if ((DM_ADOConn ? DM_ADOConn->getMobileType().trimmed() : QString()) != QLatin1String("安卓(Wifi)")) {
+    if ((DM_ADOConn ? DM_ADOConn->getMobileType().trimmed() : QString()) != QStringLiteral("安卓(Wifi)")) {
         MessageBox::warning(this, QStringLiteral("安卓Wifi连接才可以直接拨号。"));
         return;
     }
