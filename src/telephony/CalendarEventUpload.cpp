@@ -131,34 +131,28 @@ bool CalendarEventUpload::uploadCalendarEvent(const QString& phoneName, const QS
     if (answer.trimmed() != QLatin1String("3"))
         return fail(phoneName + QStringLiteral("握手失败：返回码不正确。"));
 
+    // One data line and the phone's answer: "OK" asks for more, "bye" ends the upload, anything
+    // else is the error.
+    enum class Answer { More, Bye, Failed };
+    auto exchange = [&](const QString& line) {
+        if (!m_session->writeData(line, &why) || !m_session->readLine(&answer, timings.eventUploadReadTimeout, &why)) {
+            fail(QStringLiteral("传输失败：") + why);
+            return Answer::Failed;
+        }
+        if (answer == QLatin1String("bye"))
+            return Answer::Bye;
+        if (answer == QLatin1String("OK"))
+            return Answer::More;
+        fail(answerText(answer));
+        return Answer::Failed;
+    };
     const QString data = payload(title, description, start, end, allDay);
-    bool ended = false;
-    for (qsizetype at = 0; at < data.size() && !ended; at += sliceLength) {
-        if (!m_session->writeData(data.mid(at, sliceLength), &why)
-            || !m_session->readLine(&answer, timings.eventUploadReadTimeout, &why)) {
-            m_session->disconnectFromPhone();
-            return fail(QStringLiteral("传输失败：") + why);
-        }
-        if (answer == QLatin1String("bye"))
-            ended = true;
-        else if (answer != QLatin1String("OK")) {
-            m_session->disconnectFromPhone();
-            return fail(answerText(answer));
-        }
-    }
-    if (!ended) {
-        if (!m_session->writeData(PhoneTcpSession::kQuit, &why)
-            || !m_session->readLine(&answer, timings.eventUploadReadTimeout, &why)) {
-            m_session->disconnectFromPhone();
-            return fail(QStringLiteral("传输失败：") + why);
-        }
-        if (answer == QLatin1String("bye"))
-            ended = true;
-        else if (answer != QLatin1String("OK")) {
-            m_session->disconnectFromPhone();
-            return fail(answerText(answer));
-        }
-    }
+    Answer last = Answer::More;
+    for (qsizetype at = 0; at < data.size() && last == Answer::More; at += sliceLength)
+        last = exchange(data.mid(at, sliceLength));
+    // A phone that answers "OK" even to the quit line ends without success and without a reason.
+    if (last == Answer::More)
+        last = exchange(PhoneTcpSession::kQuit);
     m_session->disconnectFromPhone();
-    return ended;
+    return last == Answer::Bye;
 }

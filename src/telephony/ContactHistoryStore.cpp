@@ -1,7 +1,6 @@
 #include "telephony/ContactHistoryStore.h"
 
 #include "calendar/ReminderEngine.h"
-#include "customers/CustomerRemoval.h"
 #include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
 #include "platform/Clock.h"
@@ -196,37 +195,4 @@ QString ContactHistoryStore::save(ContactRecord& record, const Save& what, Remin
     }
     record.CHistoryID = id;
     return {};
-}
-
-QString ContactHistoryStore::remove(const QVector<qint64>& historyIds, ReminderEngine* engine)
-{
-    if (historyIds.isEmpty())
-        return {};
-    if (!engine)
-        return QStringLiteral("日程窗口没有打开，提醒无法删除。");
-    ReminderEngine::Batch batch(engine);
-    QString error;
-    bool ok = false;
-    {
-        SqlTransaction tx(m_db);
-        if (!tx.isOpen())
-            return dbMessage(m_db);
-        ok = [&] {
-            for (qint64 id : historyIds) {
-                error = CustomerRemoval::clearReminder(engine, QStringLiteral("1"), QString::number(id));
-                if (!error.isEmpty())
-                    return false;
-                if (!run(m_db, QStringLiteral("delete from S_CustomHistory where CHistoryID = ?"), {id}, &error))
-                    return false;
-            }
-            if (!tx.commit()) {
-                error = dbMessage(m_db);
-                return false;
-            }
-            return true;
-        }();
-    }
-    if (!ok)
-        engine->reload();
-    return ok ? QString() : error;
 }

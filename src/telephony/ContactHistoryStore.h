@@ -1,9 +1,9 @@
 #pragma once
 // The contact rows of S_CustomHistory as the record editor, the record list and the record search
 // read and write them: the next record number, the reminders due on a day, one record, the
-// customer it belongs to, the save with the customer's contact stamp and the follow-up reminder,
-// and the delete of records with their reminders. Each write is one transaction with its
-// reminders; the planner's events go through the reminder engine.
+// customer it belongs to, and the save with the customer's contact stamp and the follow-up
+// reminder in one transaction (the planner's events go through the reminder engine). Records go
+// with their reminders through CustomerRemoval.
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -60,8 +60,6 @@ public:
     // Stores the record (a new one gets its CHistoryID) with the customer's contact stamp and
     // its follow-up reminder, all or nothing. Empty on success, else the text to show.
     QString save(ContactRecord& record, const Save& what, ReminderEngine* engine);
-    // Deletes the records and their follow-up reminders, all or nothing.
-    QString remove(const QVector<qint64>& historyIds, ReminderEngine* engine);
 
 private:
     QSqlDatabase m_db;

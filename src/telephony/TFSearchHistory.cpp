@@ -5,6 +5,7 @@
 #include "common/ExcelTypeQuestion.h"
 #include "common/Rights.h"
 #include "common/ShellWindow.h"
+#include "customers/CustomerRemoval.h"
 #include "data/TDM_ADOConn.h"
 #include "phonelink/DeviceTimings.h"
 #include "phonelink/WifiDirectDial.h"
@@ -18,7 +19,6 @@
 #include "platform/WaitCursor.h"
 #include "telephony/CalendarEventUpload.h"
 #include "telephony/ContactHistoryModel.h"
-#include "telephony/ContactHistoryStore.h"
 #include "telephony/TFEditHis.h"
 #include "telephony/TFSelectOneMobile.h"
 
@@ -501,7 +501,7 @@ void TFSearchHistory::BB_deleteClick()
         return;
     if (!MessageBox::question(this, QStringLiteral("确定要删除所选记录吗？")))
         return;
-    const QString error = ContactHistoryStore(db()).remove(ids, FMySch ? FMySch->engine() : nullptr);
+    const QString error = CustomerRemoval(db(), FMySch ? FMySch->engine() : nullptr).removeContactRecords(ids);
     if (!error.isEmpty())
         MessageBox::error(this, QStringLiteral("无法删除所选记录。\n\r\n\r") + error);
     reopen(0, -1);

@@ -22,6 +22,16 @@ using customertest::scalar;
 
 inline QDateTime at(const char* text) { return QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+// A control of a form by its object name; a missing one is said.
+template <typename T>
+T* child(QWidget* root, const char* name)
+{
+    T* w = root->findChild<T*>(QLatin1String(name));
+    if (!w)
+        qWarning("no control %s", name);
+    return w;
+}
+
 inline qint64 lastId(const char* table, const char* key)
 {
     return scalar(QStringLiteral("select max(%1) from %2").arg(QLatin1String(key), QLatin1String(table))).toLongLong();

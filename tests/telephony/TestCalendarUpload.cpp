@@ -27,19 +27,12 @@
 
 using historytest::HistoryRig;
 using historytest::at;
+using historytest::child;
 using historytest::exec;
 using historytest::scalar;
 using testsupport::FakePhoneApp;
 
 namespace {
-template <typename T> T* child(QWidget* root, const char* name)
-{
-    T* w = root->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
 // The fields of the payload that arrived, its slices joined.
 QHash<QString, QString> payloadFields(const QStringList& messages)
 {

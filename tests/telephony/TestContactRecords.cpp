@@ -1,6 +1,7 @@
 // The rules and the store of the contact records: numbering, quick dates and the bar, the typed
 // next time, the follow-up day warnings, and the delete of several records with their reminders.
 #include "HistoryRig.h"
+#include "customers/CustomerRemoval.h"
 #include "support/TestRegistry.h"
 #include "telephony/ContactHistoryStore.h"
 #include "telephony/ContactRecordRules.h"
@@ -156,17 +157,17 @@ void TestContactRecords::deleteIsOneTransaction()
         QVERIFY(engine->DoMyEvent("1", QString::number(ids.last()), "回访", "", "", at("2024-03-15 09:00:00"),
                                   at("2024-03-15 09:30:00"), true, 0));
     }
-    ContactHistoryStore store(DM_ADOConn->ADOConn());
+    CustomerRemoval removal(DM_ADOConn->ADOConn(), engine);
     QVERIFY(historytest::exec("create trigger refuse before delete on S_CustomHistory when old.recNo = '0000003' "
                               "begin select raise(abort, 'refused'); end"));
-    QVERIFY(!store.remove({ids[0], ids[1], ids[2]}, engine).isEmpty());
+    QVERIFY(!removal.removeContactRecords({ids[0], ids[1], ids[2]}).isEmpty());
     for (qint64 id : ids)
         QCOMPARE(HistoryRig::followUps(id), 1);
     QCOMPARE(historytest::scalar("select count(*) from S_CustomHistory").toInt(), 4);
     QCOMPARE(engine->loadedEvents().size(), 4);
 
     QVERIFY(historytest::exec("drop trigger refuse"));
-    QCOMPARE(store.remove({ids[0], ids[1], ids[2]}, engine), QString());
+    QCOMPARE(removal.removeContactRecords({ids[0], ids[1], ids[2]}), QString());
     for (int i = 0; i < 4; ++i)
         QCOMPARE(HistoryRig::followUps(ids[i]), i == 3 ? 1 : 0);
     QCOMPARE(historytest::scalar("select group_concat(recNo) from S_CustomHistory").toString(), QString("0000004"));

@@ -25,18 +25,11 @@
 
 using historytest::HistoryRig;
 using historytest::at;
+using historytest::child;
 using historytest::exec;
 using historytest::scalar;
 
 namespace {
-template <typename T> T* child(QWidget* root, const char* name)
-{
-    T* w = root->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
 void typeNext(QWidget* editor, const QString& text)
 {
     auto* next = child<QLineEdit>(editor, "cxDBDE_next");
