@@ -6,13 +6,13 @@
 #include "common/ShellWindow.h"
 #include "data/PickList.h"
 #include "data/TDM_ADOConn.h"
-#include "phonelink/WifiDirectDial.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 #include "telephony/CalendarEventUpload.h"
+#include "telephony/PhoneAppDial.h"
 #include "telephony/ContactRecordRules.h"
 #include "telephony/HisSetupFile.h"
 #include "telephony/TFSetupHis.h"
@@ -566,21 +566,22 @@ void TFEditHis::prepareUpload()
     cbbWifiList->setEnabled(false);
     const QSignalBlocker quiet(cbbWifiList);
     cbbWifiList->clear();
-    WifiDirectDial* link = WifiDirectDial::current();
+    PhoneAppDial& link = PhoneAppDial::current();
     const QString type = DM_ADOConn ? DM_ADOConn->getMobileType().trimmed() : QString();
     const QSignalBlocker box(chkUpload);
-    if (type != kAndroidWifi || !link->GetMobileHandOk()) {
+    if (type != kAndroidWifi || !link.GetMobileHandOk()) {
         chkUpload->setChecked(false);
         paintUploadBox();
         return;
     }
-    const QStringList phones = link->onlinePhones();
-    if (phones.isEmpty()) {
+    const QString error = WifiPhoneList::fill(cbbWifiList, lblDefaultCal, edtDefaultMobile->text());
+    if (!error.isEmpty())
+        MessageBox::error(this, error);
+    if (!error.isEmpty() || cbbWifiList->count() == 0) {
         chkUpload->setChecked(false);
         paintUploadBox();
         return;
     }
-    WifiPhoneList::fill(cbbWifiList, lblDefaultCal, edtDefaultMobile->text(), phones);
     chkUpload->setEnabled(true);
     paintUploadBox();
 }
@@ -590,7 +591,7 @@ bool TFEditHis::uploadFirst(bool* uploaded)
     *uploaded = false;
     if (!chkUpload->isChecked() || !chkUpload->isEnabled())
         return true;
-    if (!WifiDirectDial::current()->GetMobileHandOk()) {
+    if (!PhoneAppDial::current().GetMobileHandOk()) {
         MessageBox::warning(this, QStringLiteral("您选择了上传到手机，但是没有手机通过wifi连接到PC。"));
         return false;
     }

@@ -8,7 +8,6 @@
 #include "customers/CustomerRemoval.h"
 #include "data/TDM_ADOConn.h"
 #include "phonelink/DeviceTimings.h"
-#include "phonelink/WifiDirectDial.h"
 #include "platform/Clock.h"
 #include "platform/GridColumns.h"
 #include "platform/GridExport.h"
@@ -19,6 +18,7 @@
 #include "platform/WaitCursor.h"
 #include "telephony/CalendarEventUpload.h"
 #include "telephony/ContactHistoryModel.h"
+#include "telephony/PhoneAppDial.h"
 #include "telephony/TFEditHis.h"
 #include "telephony/TFSelectOneMobile.h"
 
@@ -533,7 +533,10 @@ void TFSearchHistory::N_smsClick()
 
 QString TFSearchHistory::choosePhone()
 {
-    const QStringList phones = WifiDirectDial::current()->onlinePhones();
+    QString error;
+    const QStringList phones = PhoneAppDial::current().onlinePhones(&error);
+    if (!error.isEmpty())
+        MessageBox::error(this, QStringLiteral("Error Code 10059:") + error);
     if (phones.size() == 1)
         return phones.first();
     if (phones.isEmpty())
@@ -554,18 +557,18 @@ void TFSearchHistory::N_UpWifiClick()
         MessageBox::warning(this, QStringLiteral("安卓Wifi连接才可以直接拨号。"));
         return;
     }
-    WifiDirectDial* link = WifiDirectDial::current();
-    if (!link->GetMobileHandOk()) {
+    PhoneAppDial& link = PhoneAppDial::current();
+    if (!link.GetMobileHandOk()) {
         WaitCursor wait;
-        if (link->HandToMobile()) {
+        if (link.HandToMobile()) {
             const int step = DeviceTimings::current().helloPoll;
-            for (int i = 0; i < 8 && !link->GetMobileHandOk(); ++i) {
+            for (int i = 0; i < 8 && !link.GetMobileHandOk(); ++i) {
                 QCoreApplication::processEvents();
                 QThread::msleep(step);
             }
         }
         wait.restore();
-        if (!link->GetMobileHandOk()) {
+        if (!link.GetMobileHandOk()) {
             MessageBox::warning(this, QStringLiteral("没有手机通过wifi连接到PC。"));
             return;
         }

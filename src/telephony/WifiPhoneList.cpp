@@ -8,12 +8,7 @@
 QString WifiPhoneList::fill(QComboBox* list, QLabel* label, const QString& defaultPhone)
 {
     QString error;
-    fill(list, label, defaultPhone, PhoneAppDial::current().onlinePhones(&error));
-    return error;
-}
-
-void WifiPhoneList::fill(QComboBox* list, QLabel* label, const QString& defaultPhone, const QStringList& phones)
-{
+    const QStringList phones = PhoneAppDial::current().onlinePhones(&error);
     list->clear();
     list->addItems(phones);
     if (phones.size() == 1) {
@@ -24,4 +19,5 @@ void WifiPhoneList::fill(QComboBox* list, QLabel* label, const QString& defaultP
         list->setEnabled(true);
         label->setEnabled(true);
     }
+    return error;
 }

@@ -10,6 +10,7 @@
 #include "support/TestRegistry.h"
 #include "telephony/CalendarEventUpload.h"
 #include "telephony/ContactHistoryModel.h"
+#include "telephony/PhoneAppDial.h"
 #include "telephony/TFEditHis.h"
 #include "telephony/TFSearchHistory.h"
 #include "telephony/TFSelectOneMobile.h"
@@ -33,6 +34,24 @@ using historytest::scalar;
 using testsupport::FakePhoneApp;
 
 namespace {
+// The Wi-Fi link as the windows see it: a phone answered the hello, and the phones online are
+// those of the device links' table.
+class TablePhones : public PhoneAppDial {
+public:
+    explicit TablePhones(DeviceLinks* links) : m_links(links) {}
+    bool GetMobileHandOk() const override { return true; }
+    bool HandToMobile() override { return true; }
+    QStringList onlinePhones(QString*) const override
+    {
+        QStringList names;
+        for (const OnlinePhone& p : m_links->kMT_OnlineMobile().snapshot())
+            names << p.MOBILEEQUIP;
+        return names;
+    }
+
+private:
+    DeviceLinks* m_links;
+};
 // The fields of the payload that arrived, its slices joined.
 QHash<QString, QString> payloadFields(const QStringList& messages)
 {
@@ -66,13 +85,11 @@ private slots:
     {
         QVERIFY(m_rig.emplace().start());
         m_links = std::make_unique<DeviceLinks>();
-        DeviceLinks::PhoneAppHooks hooks;
-        hooks.helloAnswers = [] { return 1; };
-        hooks.HandToMobile = [] {};
-        m_links->setPhoneAppHooks(hooks);
-        m_phone = std::make_unique<FakePhoneApp>("127.0.0.1");
+        PhoneAppDial::install(std::make_unique<TablePhones>(m_links.get()));
+        m_phone = std::make_unique<FakePhoneApp>("127.0.0.2");
+        m_phone->greet("3");
         PhoneTcpSession::setPort(m_phone->port());
-        m_links->kMT_OnlineMobile().add("127.0.0.1", "小米");
+        m_links->kMT_OnlineMobile().add("127.0.0.2", "小米");
         QVERIFY(exec("update S_ComSetup set userDefField2 = '安卓(Wifi)'"));
         DM_ADOConn->SelectComSetup();
         m_customer = HistoryRig::addCustomer("张三", "甲公司", "13800138000", "0519-88886666");
@@ -82,6 +99,7 @@ private slots:
         delete m_editor.data();
         m_second.reset();
         m_phone.reset();
+        PhoneAppDial::install(nullptr);
         m_links.reset();
         m_rig.reset();
     }
@@ -213,8 +231,9 @@ void TestCalendarUpload::searchChoosesThePhone()
     QCOMPARE(m_phone->sessions(), 1);
     QCOMPARE(fromBase64(payloadFields(m_phone->messages())["title"]), QString("回访报价"));
 
-    m_second = std::make_unique<FakePhoneApp>("127.0.0.2", m_phone->port());
-    m_links->kMT_OnlineMobile().add("127.0.0.2", "华为");
+    m_second = std::make_unique<FakePhoneApp>("127.0.0.3", m_phone->port());
+    m_second->greet("3");
+    m_links->kMT_OnlineMobile().add("127.0.0.3", "华为");
     bool asked = false;
     customertest::whenModal<TFSelectOneMobile>([&asked](TFSelectOneMobile* picker) {
         asked = true;
@@ -232,8 +251,8 @@ void TestCalendarUpload::searchChoosesThePhone()
 void TestCalendarUpload::silentPhoneTimesOut()
 {
     QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress("127.0.0.3"), m_phone->port()));
-    m_links->kMT_OnlineMobile().add("127.0.0.3", "旧手机");
+    QVERIFY(silent.listen(QHostAddress("127.0.0.4"), m_phone->port()));
+    m_links->kMT_OnlineMobile().add("127.0.0.4", "旧手机");
     CalendarEventUpload upload;
     QString error;
     QVERIFY(!upload.uploadCalendarEvent("旧手机", "回访", &error, false, at("2024-03-04 09:30:00"), at("2024-03-04 09:00:00"),
