@@ -2,10 +2,13 @@
 
 #include "calendar/RemarkListModel.h"
 #include "calendar/TFEditSRemark.h"
+#include "common/ExcelTypeQuestion.h"
 #include "common/Rights.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
+#include "platform/GridExport.h"
 #include "platform/GridLayout.h"
+#include "platform/GridTable.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
 
@@ -244,6 +247,17 @@ void TFSearchRemark::BB_reportClick()
 {
     if (!Rights::require(QStringLiteral("L4"), this))
         return;
+    const GridTable shown(DBGEh_his);
+    GridTable formatted(DBGEh_his);
+    formatted.setSkipBlank(true);
+    GridExport::Request request;
+    request.filters = {GridExport::xlsx(), GridExport::html(), GridExport::text()};
+    request.shown = &shown;
+    request.formatted = &formatted;
+    request.askExcelType = ExcelTypeQuestion::ask;
+    request.progressText = QStringLiteral("正在导出备忘记事，请稍候……");
+    request.busy = [this](bool on) { setEnabled(!on); };
+    GridExport::run(this, request);
 }
 
 void TFSearchRemark::markLayoutChanged()
