@@ -87,6 +87,7 @@ TFSearchRemark::TFSearchRemark(QWidget* parent) : QDialog(parent), m_list(new Re
         d->setCalendarPopup(true);
         d->setDisplayFormat(LocaleFormats::shortDateFormat());
         d->setDate(Clock::today());
+        d->setMinimumWidth(120);
         d->setEnabled(false);
     }
     connect(chkBegin, &QCheckBox::toggled, DTPicker_Begin, &QWidget::setEnabled);
