@@ -97,7 +97,7 @@ qint64 HistoryNoteStore::write(const HistoryNote& note, QString* error)
     return note.id >= 0 ? note.id : q.lastInsertId().toLongLong();
 }
 
-QString HistoryNoteStore::saveRemark(HistoryNote& note)
+QString HistoryNoteStore::save(HistoryNote& note, const std::function<QString(qint64 id)>& alongside)
 {
     SqlTransaction tx(m_db);
     if (!tx.isOpen())
@@ -106,11 +106,18 @@ QString HistoryNoteStore::saveRemark(HistoryNote& note)
     const qint64 id = write(note, &error);
     if (id < 0)
         return error;
+    if (alongside) {
+        error = alongside(id);
+        if (!error.isEmpty())
+            return error;
+    }
     if (!tx.commit())
         return dbMessage(m_db);
     note.id = id;
     return {};
 }
+
+QString HistoryNoteStore::saveRemark(HistoryNote& note) { return save(note, {}); }
 
 QString HistoryNoteStore::saveNotice(HistoryNote& note, const QString& customerName, ReminderEngine* engine,
                                      const QDate& today)
@@ -124,18 +131,9 @@ QString HistoryNoteStore::saveNotice(HistoryNote& note, const QString& customerN
     // Outside the transaction: the planner reads its events again only once it has ended, so it
     // never shows an event that was rolled back.
     ReminderEngine::Batch batch(engine);
-    SqlTransaction tx(m_db);
-    if (!tx.isOpen())
-        return dbMessage(m_db);
-    QString error;
-    const qint64 id = write(note, &error);
-    if (id < 0)
-        return error;
-    if (!engine->DoMyEvent(call.kind, QString::number(id), call.description, note.recContent, call.hzDate,
-                           call.beginTime, call.endTime, true, call.leadDays))
-        return engine->lastError();
-    if (!tx.commit())
-        return dbMessage(m_db);
-    note.id = id;
-    return {};
+    return save(note, [&](qint64 id) {
+        const bool made = engine->DoMyEvent(call.kind, QString::number(id), call.description, note.recContent,
+                                            call.hzDate, call.beginTime, call.endTime, true, call.leadDays);
+        return made ? QString() : engine->lastError();
+    });
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class ReminderEngine;
@@ -50,6 +51,9 @@ public:
 private:
     // Inserts or updates the row inside the caller's transaction: its key, or -1 with error.
     qint64 write(const HistoryNote& note, QString* error);
+    // The row and what goes with it (given the row's key: its error text, or empty), in one
+    // transaction.
+    QString save(HistoryNote& note, const std::function<QString(qint64 id)>& alongside);
 
     QSqlDatabase m_db;
 };

@@ -1,6 +1,7 @@
 #include "calendar/TFEditSNotice.h"
 
 #include "calendar/LunarDateLists.h"
+#include "calendar/FormButton.h"
 #include "calendar/OptionalDateEdit.h"
 #include "calendar/ReminderEngine.h"
 #include "calendar/ReminderRules.h"
@@ -22,26 +23,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
-
-TFEditSNotice::TFEditSNotice(QWidget* parent) : QDialog(parent), m_store(DM_ADOConn->ADOConn())
+TFEditSNotice::TFEditSNotice(QWidget* parent)
+    : HistoryNoteDialog(HistoryNote::noticeNo(), QStringLiteral("特别提醒"), parent)
 {
     setObjectName(QStringLiteral("FEditSNotice"));
-    setWindowTitle(QStringLiteral("特别提醒"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
-    DBE_customName = new QLineEdit(this);
-    DBE_customName->setObjectName(QStringLiteral("DBE_customName"));
-    DBE_customName->setReadOnly(true);
-    DBE_customName->setFocusPolicy(Qt::NoFocus);
 
     cbbBirhAlarm = new QComboBox(this);
     cbbBirhAlarm->setObjectName(QStringLiteral("cbbBirhAlarm"));
@@ -51,7 +36,7 @@ TFEditSNotice::TFEditSNotice(QWidget* parent) : QDialog(parent), m_store(DM_ADOC
     cxDBDE_birth = new OptionalDateEdit(this);
     cxDBDE_birth->setObjectName(QStringLiteral("cxDBDE_birth"));
     cxDBDE_birth->clear();
-    btnCnCal = button(this, "btnCnCal", QStringLiteral("万年历"));
+    btnCnCal = formButton(this, "btnCnCal", QStringLiteral("万年历"));
 
     m_lunarLists = new LunarDateLists(this);
     cbbHzYear = m_lunarLists->year();
@@ -72,11 +57,6 @@ TFEditSNotice::TFEditSNotice(QWidget* parent) : QDialog(parent), m_store(DM_ADOC
     DBMemo1 = new QPlainTextEdit(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setTabChangesFocus(true);
-
-    BB_append = button(this, "BB_append", QStringLiteral("新增(&A)"));
-    BB_save = button(this, "BB_save", QStringLiteral("保存(&S)"));
-    BB_save->setDefault(true);
-    BB_close = button(this, "BB_close", QStringLiteral("关闭(&X)"));
 
     auto* fields = new QGridLayout;
     int row = 0;
@@ -109,52 +89,19 @@ TFEditSNotice::TFEditSNotice(QWidget* parent) : QDialog(parent), m_store(DM_ADOC
     fields->addWidget(DBMemo1, row++, 1, 1, 2);
     fields->setColumnStretch(1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {BB_append, BB_save, BB_close})
-        buttons->addWidget(b);
     auto* main = new QVBoxLayout(this);
     main->addLayout(fields);
-    main->addLayout(buttons);
+    main->addLayout(buttonRow());
     resize(460, 400);
 
-    connect(BB_append, &QPushButton::clicked, this, &TFEditSNotice::BB_appendClick);
-    connect(BB_save, &QPushButton::clicked, this, &TFEditSNotice::BB_saveClick);
-    connect(BB_close, &QPushButton::clicked, this, &TFEditSNotice::close);
     connect(btnCnCal, &QPushButton::clicked, this, &TFEditSNotice::btnCnCalClick);
     connect(cxDBDE_birth, &OptionalDateEdit::changed, this, &TFEditSNotice::cxDBDE_birthChange);
     connect(m_lunarLists, &LunarDateLists::edited, this, &TFEditSNotice::lunarListsEdited);
     setEditable(false);
 }
 
-void TFEditSNotice::setCustomId(qint64 aCustomId) { m_customId = aCustomId; }
-
-bool TFEditSNotice::EditState(qint64 aCHistoryID)
-{
-    QString error;
-    const std::optional<HistoryNote> note = m_store.load(aCHistoryID, &error);
-    if (!note) {
-        MessageBox::error(this, QStringLiteral("无法打开特别提醒。\n\r\n\r") + error);
-        return false;
-    }
-    m_note = *note;
-    m_customId = m_note.customId;
-    showNote();
-    return true;
-}
-
-void TFEditSNotice::BB_appendClick()
-{
-    m_note = HistoryNote::fresh(m_customId, HistoryNote::noticeNo(), Clock::today());
-    showNote();
-    cbbBirhAlarm->setFocus();
-}
-
 void TFEditSNotice::showNote()
 {
-    m_open = true;
-    QString error;
-    DBE_customName->setText(m_store.customerName(m_note.customId, &error).value_or(QString()));
     cbbBirhAlarm->setCurrentIndex(cbbBirhAlarm->findText(m_note.whoDo));
     cxDBDE_birth->setDateOrEmpty(m_note.nextTime.date());
     if (cxDBDE_birth->isEmpty())
@@ -162,13 +109,13 @@ void TFEditSNotice::showNote()
     cxDBSE_preDay->setValue(m_note.howDo.trimmed().toInt());
     DBE_subject->setText(m_note.recSubject);
     DBMemo1->setPlainText(m_note.recContent);
-    setEditable(true);
+    cbbBirhAlarm->setFocus();
 }
 
 void TFEditSNotice::setEditable(bool on)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{cbbBirhAlarm, cxDBDE_birth, btnCnCal, cbbHzYear, cbbHzMonth,
-                                                      cbbHZDay, cxDBSE_preDay, DBE_subject, DBMemo1, BB_save})
+                                                      cbbHZDay, cxDBSE_preDay, DBE_subject, DBMemo1})
         w->setEnabled(on);
 }
 
@@ -184,31 +131,19 @@ void TFEditSNotice::collect()
     m_note.recContent = DBMemo1->toPlainText();
 }
 
-void TFEditSNotice::BB_saveClick()
+std::optional<QString> TFEditSNotice::saveNote()
 {
-    if (!m_open)
-        return;
-    collect();
     if (!m_note.nextTime.isValid()) {
         MessageBox::warning(this, QStringLiteral("请填写提醒日期。"));
         cxDBDE_birth->setFocus();
-        return;
+        return std::nullopt;
     }
     if (m_note.whoDo.isEmpty()) {
         MessageBox::warning(this, QStringLiteral("请选择提醒类型。"));
         cbbBirhAlarm->setFocus();
-        return;
+        return std::nullopt;
     }
-    QString error;
-    const std::optional<QString> name = m_store.customerName(m_note.customId, &error);
-    if (name)
-        error = m_store.saveNotice(m_note, *name, FMySch ? FMySch->engine() : nullptr, Clock::today());
-    if (!error.isEmpty()) {
-        MessageBox::error(this, QStringLiteral("无法保存特别提醒。\n\r\n\r保存出错。\n") + error);
-        return;
-    }
-    m_saved = true;
-    MessageBox::information(this, QStringLiteral("保存完成！"));
+    return m_store.saveNotice(m_note, customerName(), FMySch ? FMySch->engine() : nullptr, Clock::today());
 }
 
 void TFEditSNotice::btnCnCalClick()
@@ -223,7 +158,7 @@ void TFEditSNotice::btnCnCalClick()
 
 void TFEditSNotice::setBirthDate(const QDate& birthDate)
 {
-    if (m_open && birthDate.isValid())
+    if (isOpen() && birthDate.isValid())
         cxDBDE_birth->setDateOrEmpty(birthDate);
 }
 
@@ -251,9 +186,4 @@ void TFEditSNotice::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (DM_ADOConn)
         DM_ADOConn->checkNotice();
-}
-
-void TFEditSNotice::done(int)
-{
-    QDialog::done(m_saved ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -1,8 +1,7 @@
 #include "calendar/TFEditSRemark.h"
 
+#include "calendar/FormButton.h"
 #include "calendar/OptionalDateEdit.h"
-#include "data/TDM_ADOConn.h"
-#include "platform/Clock.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
@@ -17,26 +16,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
-
-TFEditSRemark::TFEditSRemark(QWidget* parent) : QDialog(parent), m_store(DM_ADOConn->ADOConn())
+TFEditSRemark::TFEditSRemark(QWidget* parent)
+    : HistoryNoteDialog(HistoryNote::remarkNo(), QStringLiteral("备忘记事"), parent)
 {
     setObjectName(QStringLiteral("FEditSRemark"));
-    setWindowTitle(QStringLiteral("备忘记事"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
-    DBE_customName = new QLineEdit(this);
-    DBE_customName->setObjectName(QStringLiteral("DBE_customName"));
-    DBE_customName->setReadOnly(true);
-    DBE_customName->setFocusPolicy(Qt::NoFocus);
     DBE_recTime = new OptionalDateEdit(this);
     DBE_recTime->setObjectName(QStringLiteral("DBE_recTime"));
     DBE_recTime->clear();
@@ -49,13 +32,8 @@ TFEditSRemark::TFEditSRemark(QWidget* parent) : QDialog(parent), m_store(DM_ADOC
     DBE_nextContent = new QLineEdit(this);
     DBE_nextContent->setObjectName(QStringLiteral("DBE_nextContent"));
     DBE_nextContent->setMaxLength(255);
-    btnBrowse = button(this, "btnBrowse", QStringLiteral("浏览..."));
-    btnFile = button(this, "btnFile", QStringLiteral("文件"));
-
-    BB_append = button(this, "BB_append", QStringLiteral("新增(&A)"));
-    BB_save = button(this, "BB_save", QStringLiteral("保存(&S)"));
-    BB_save->setDefault(true);
-    BB_close = button(this, "BB_close", QStringLiteral("关闭(&X)"));
+    btnBrowse = formButton(this, "btnBrowse", QStringLiteral("浏览..."));
+    btnFile = formButton(this, "btnFile", QStringLiteral("文件"));
 
     auto* fields = new QGridLayout;
     int row = 0;
@@ -74,84 +52,44 @@ TFEditSRemark::TFEditSRemark(QWidget* parent) : QDialog(parent), m_store(DM_ADOC
     fields->addWidget(btnFile, row++, 3);
     fields->setColumnStretch(1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {BB_append, BB_save, BB_close})
-        buttons->addWidget(b);
     auto* main = new QVBoxLayout(this);
     main->addLayout(fields);
-    main->addLayout(buttons);
+    main->addLayout(buttonRow());
     resize(500, 380);
 
-    connect(BB_append, &QPushButton::clicked, this, &TFEditSRemark::BB_appendClick);
-    connect(BB_save, &QPushButton::clicked, this, &TFEditSRemark::BB_saveClick);
-    connect(BB_close, &QPushButton::clicked, this, &TFEditSRemark::close);
     connect(btnBrowse, &QPushButton::clicked, this, &TFEditSRemark::btnBrowseClick);
     connect(btnFile, &QPushButton::clicked, this, &TFEditSRemark::btnFileClick);
     setEditable(false);
 }
 
-void TFEditSRemark::setCustomId(qint64 aCustomId) { m_customId = aCustomId; }
-
-bool TFEditSRemark::EditState(qint64 aCHistoryID)
-{
-    QString error;
-    const std::optional<HistoryNote> note = m_store.load(aCHistoryID, &error);
-    if (!note) {
-        MessageBox::error(this, QStringLiteral("无法打开备忘记事。\n\r\n\r") + error);
-        return false;
-    }
-    m_note = *note;
-    m_customId = m_note.customId;
-    showNote();
-    return true;
-}
-
-void TFEditSRemark::BB_appendClick()
-{
-    m_note = HistoryNote::fresh(m_customId, HistoryNote::remarkNo(), Clock::today());
-    showNote();
-    DBE_subject->setFocus();
-}
-
 void TFEditSRemark::showNote()
 {
-    m_open = true;
-    QString error;
-    DBE_customName->setText(m_store.customerName(m_note.customId, &error).value_or(QString()));
     DBE_recTime->setDateOrEmpty(m_note.recTime.date());
     DBE_subject->setText(m_note.recSubject);
     DBMemo1->setPlainText(m_note.recContent);
     DBE_nextContent->setText(m_note.nextContent);
-    setEditable(true);
+    DBE_subject->setFocus();
 }
 
 void TFEditSRemark::setEditable(bool on)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{DBE_recTime, DBE_subject, DBMemo1, DBE_nextContent, btnBrowse,
-                                                      btnFile, BB_save})
+                                                      btnFile})
         w->setEnabled(on);
 }
 
-void TFEditSRemark::BB_saveClick()
+// The memo's date keeps the time of day it had; a new one is a date alone.
+void TFEditSRemark::collect()
 {
-    if (!m_open)
-        return;
     const QDate date = DBE_recTime->dateOrNull();
-    // The memo's date keeps the time of day it had; a new one is a date alone.
     m_note.recTime = date.isValid() ? QDateTime(date, m_note.recTime.isValid() ? m_note.recTime.time() : QTime(0, 0))
                                     : QDateTime();
     m_note.recSubject = DBE_subject->text();
     m_note.recContent = DBMemo1->toPlainText();
     m_note.nextContent = DBE_nextContent->text();
-    const QString error = m_store.saveRemark(m_note);
-    if (!error.isEmpty()) {
-        MessageBox::error(this, QStringLiteral("无法保存备忘记事。\n\r\n\r保存出错。\n") + error);
-        return;
-    }
-    m_saved = true;
-    MessageBox::information(this, QStringLiteral("保存完成！"));
 }
+
+std::optional<QString> TFEditSRemark::saveNote() { return m_store.saveRemark(m_note); }
 
 void TFEditSRemark::btnBrowseClick()
 {
@@ -171,9 +109,4 @@ void TFEditSRemark::btnFileClick()
     // The shell opens only a file that exists and is a regular file; anything else is told.
     QPointer<TFEditSRemark> self(this);
     Shell::openFile(path, [self](const QString& message) { MessageBox::error(self, message); }, this);
-}
-
-void TFEditSRemark::done(int)
-{
-    QDialog::done(m_saved ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -1,5 +1,6 @@
 #include "calendar/TFSearchRemark.h"
 
+#include "calendar/FormButton.h"
 #include "calendar/RemarkListModel.h"
 #include "calendar/TFEditSRemark.h"
 #include "common/ExcelTypeQuestion.h"
@@ -25,14 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* edit(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
@@ -107,14 +100,14 @@ TFSearchRemark::TFSearchRemark(QWidget* parent) : QDialog(parent), m_list(new Re
         {"SB_PreMonth", "上月", DatePeriod::Span::LastMonth},  {"SB_ThisYear", "今年", DatePeriod::Span::ThisYear},
     };
     for (const auto& [name, text, span] : periods) {
-        QPushButton* b = button(this, name, QString::fromUtf8(text));
+        QPushButton* b = formButton(this, name, QString::fromUtf8(text));
         connect(b, &QPushButton::clicked, this, [this, s = span] { periodClick(s); });
         dates->addWidget(b);
     }
     dates->addStretch();
-    BB_find = button(this, "BB_find", QStringLiteral("查询"));
+    BB_find = formButton(this, "BB_find", QStringLiteral("查询"));
     BB_find->setDefault(true);
-    BB_clearQuery = button(this, "BB_clearQuery", QStringLiteral("清空"));
+    BB_clearQuery = formButton(this, "BB_clearQuery", QStringLiteral("清空"));
     dates->addWidget(BB_find);
     dates->addWidget(BB_clearQuery);
 
@@ -143,8 +136,8 @@ TFSearchRemark::TFSearchRemark(QWidget* parent) : QDialog(parent), m_list(new Re
 
     lblRecCount = new QLabel(this);
     lblRecCount->setObjectName(QStringLiteral("lblRecCount"));
-    BB_report = button(this, "BB_report", QStringLiteral("导出(&E)"));
-    BB_close = button(this, "BB_close", QStringLiteral("关闭(&X)"));
+    BB_report = formButton(this, "BB_report", QStringLiteral("导出(&E)"));
+    BB_close = formButton(this, "BB_close", QStringLiteral("关闭(&X)"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblRecCount);
     bottom->addStretch();

@@ -77,16 +77,10 @@ qint64 addHistory(qint64 customId, const QString& recNo, const QString& recTime,
 
 QString memoRow(qint64 id)
 {
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    q.prepare("select customId, recNo, isDone, recTime, recSubject, recContent, NextContent from S_CustomHistory "
-              "where CHistoryID = ?");
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
-        return {};
-    QStringList cells;
-    for (int i = 0; i < 7; ++i)
-        cells << q.value(i).toString();
-    return cells.join('|');
+    return testsupport::sqlRows("select customId, recNo, isDone, recTime, recSubject, recContent, NextContent "
+                                "from S_CustomHistory where CHistoryID = ?",
+                                {id})
+        .value(0);
 }
 
 // The subjects the list shows, top to bottom.

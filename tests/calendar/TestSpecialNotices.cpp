@@ -40,38 +40,21 @@ qint64 addCustomer(const QString& name)
     return q.exec() ? q.lastInsertId().toLongLong() : -1;
 }
 
-// The reminder events of a special reminder's row, as text: kind|description|lunar|start|end|advance|unit.
+// The reminder events of a special reminder's row: kind|description|lunar|start|end|advance|unit.
 QStringList eventsOf(qint64 historyId)
 {
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    q.prepare("select UserField0, Description, ifnull(UserField4, ''), StartTime, EndTime, AlarmAdvance, "
-              "AlarmAdvanceType from Events where UserField1 = ? order by RecordID");
-    q.addBindValue(QString::number(historyId));
-    QStringList out;
-    if (!q.exec())
-        return {"query failed"};
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < 7; ++i)
-            cells << q.value(i).toString();
-        out << cells.join('|');
-    }
-    return out;
+    return testsupport::sqlRows("select UserField0, Description, ifnull(UserField4, ''), StartTime, EndTime, "
+                                "AlarmAdvance, AlarmAdvanceType from Events where UserField1 = ? order by RecordID",
+                                {QString::number(historyId)});
 }
 
 // The stored row: recNo|isDone|recTime|nextTime|whoDo|howDo|recSubject|recContent.
 QString rowOf(qint64 historyId)
 {
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    q.prepare("select recNo, isDone, recTime, nextTime, whoDo, howDo, recSubject, recContent from S_CustomHistory "
-              "where CHistoryID = ?");
-    q.addBindValue(historyId);
-    if (!q.exec() || !q.next())
-        return {};
-    QStringList cells;
-    for (int i = 0; i < 8; ++i)
-        cells << q.value(i).toString();
-    return cells.join('|');
+    return testsupport::sqlRows("select recNo, isDone, recTime, nextTime, whoDo, howDo, recSubject, recContent "
+                                "from S_CustomHistory where CHistoryID = ?",
+                                {historyId})
+        .value(0);
 }
 
 qint64 lastHistoryId() { return sqlScalar("select max(CHistoryID) from S_CustomHistory").toLongLong(); }
