@@ -1,7 +1,8 @@
 // The memo search on a large program folder: 100 000 customers with 100 000 memos among 300 000
 // other rows of their history (contact records and special reminders). The benchmark times a
 // click on "查询" until the grid holds the whole result and the count shows it: unfiltered, and
-// with one contains box (the remark, which only the memo rows carry, and the customer's name).
+// with one contains box: the remark (a memo's own field), the customer's name (few customers), the
+// city (a tenth of them) and a number text that every customer's mobile holds.
 #include "calendar/TFSearchRemark.h"
 #include "data/TDM_ADOConn.h"
 #include "support/BenchFolder.h"
@@ -96,7 +97,7 @@ void BM_MemoSearch(benchmark::State& state, const char* box, const char* text)
         state.SkipWithError("no program folder");
         return;
     }
-    for (const char* name : {"edtNotice", "E_customName"})
+    for (const char* name : {"edtNotice", "E_customName", "E_customCity", "E_mobileNo"})
         f->window->findChild<QLineEdit*>(QLatin1String(name))->clear();
     if (*box)
         f->window->findChild<QLineEdit*>(QLatin1String(box))->setText(QString::fromUtf8(text));
@@ -113,4 +114,6 @@ void BM_MemoSearch(benchmark::State& state, const char* box, const char* text)
 BENCHMARK_CAPTURE(BM_MemoSearch, unfiltered_100000_memos, "", "")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_MemoSearch, contains_remark, "edtNotice", "样品")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(BM_MemoSearch, contains_customer_name, "E_customName", "王伟")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_MemoSearch, contains_city_of_a_tenth, "E_customCity", "上海")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_MemoSearch, mobile_or_telephone_of_all, "E_mobileNo", "13")->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "customers/SqliteRowReader.h"
 
+#include <QSqlQuery>
+
 namespace {
 struct Column {
     const char* field;
@@ -18,22 +20,32 @@ constexpr int kColumnCount = int(std::size(kColumns));
 constexpr int kStride = kColumnCount + 1;
 } // namespace
 
-CustomerCondition RemarkFilters::condition() const
+namespace {
+CustomerCondition containsAll(const std::initializer_list<std::pair<const char*, const QString*>>& boxes)
 {
     CustomerCondition c;
-    const std::pair<const char*, const QString*> boxes[] = {
-        {"recContent", &notice},         {"CustomCompany", &company}, {"CustomName", &name},
-        {"recSubject", &subject},        {"CustomProvince", &province},
-        {"CompanyAddress", &companyAddress}, {"CustomCity", &city},
-    };
     for (const auto& [column, text] : boxes) {
         const QString t = text->trimmed();
         if (!t.isEmpty())
             c = c && CustomerCondition::containsLiterally(QLatin1String(column), t);
     }
+    return c;
+}
+} // namespace
+
+CustomerCondition RemarkFilters::customerCondition() const
+{
+    CustomerCondition c = containsAll({{"CustomCompany", &company}, {"CustomName", &name}, {"CustomProvince", &province},
+                                       {"CompanyAddress", &companyAddress}, {"CustomCity", &city}});
     if (const QString n = number.trimmed(); !n.isEmpty())
         c = c && CustomerCondition::anyOf({CustomerCondition::containsLiterally(QStringLiteral("mobileNo"), n),
                                            CustomerCondition::containsLiterally(QStringLiteral("ContactTel"), n)});
+    return c;
+}
+
+CustomerCondition RemarkFilters::condition() const
+{
+    CustomerCondition c = containsAll({{"recContent", &notice}, {"recSubject", &subject}}) && customerCondition();
     if (from.isValid())
         c = c && CustomerCondition::onOrAfter(QStringLiteral("recTime"), QDateTime(from, QTime(0, 0)));
     if (to.isValid())
@@ -54,13 +66,33 @@ const QStringList& RemarkListModel::fields()
     return names;
 }
 
-QString RemarkListModel::selectText(const CustomerCondition& condition)
+// When the customer's boxes leave few customers, their memos are looked up by customer; else
+// every memo is walked and its customer looked up. Counting them is one quick pass over the
+// customers, and picks the way that reads fewer rows.
+bool RemarkListModel::fewCustomers(const QSqlDatabase& db, const CustomerCondition& customers)
+{
+    if (customers.isEmpty())
+        return false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select count(*), total(case when ") + customers.sql()
+              + QStringLiteral(" then 1 else 0 end) from S_CustomInfo"));
+    for (const QVariant& v : customers.values())
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        return false;   // the list's own query says what is wrong
+    return q.value(1).toDouble() * 100 <= q.value(0).toDouble() * kFewCustomersPercent;
+}
+
+QString RemarkListModel::selectText(const CustomerCondition& condition, bool customersFirst)
 {
     QString sql = QStringLiteral("select S_CustomHistory.CHistoryID");
     for (const Column& c : kColumns)
         sql += QStringLiteral(", ") + QLatin1String(c.field);
-    sql += QStringLiteral(" from S_CustomInfo, S_CustomHistory where S_CustomInfo.CustomId = S_CustomHistory.customId"
-                          " and recNo = 'remark'");
+    // Customers first: the "+" keeps the recNo index out of the look-up of their memos.
+    sql += customersFirst ? QStringLiteral(" from S_CustomInfo cross join S_CustomHistory"
+                                           " where S_CustomInfo.CustomId = S_CustomHistory.customId and +recNo = 'remark'")
+                          : QStringLiteral(" from S_CustomInfo, S_CustomHistory"
+                                           " where S_CustomInfo.CustomId = S_CustomHistory.customId and recNo = 'remark'");
     if (!condition.isEmpty())
         sql += QStringLiteral(" and (") + condition.sql() + QLatin1Char(')');
     return sql + QStringLiteral(" order by recTime desc, S_CustomHistory.CHistoryID desc");
@@ -73,7 +105,8 @@ bool RemarkListModel::open(const QSqlDatabase& db, const RemarkFilters& filters,
     m_rows = 0;
     const CustomerCondition condition = filters.condition();
     SqliteRowReader reader;
-    bool ok = reader.start(db, selectText(condition), condition.values(), error);
+    const bool customersFirst = fewCustomers(db, filters.customerCondition());
+    bool ok = reader.start(db, selectText(condition, customersFirst), condition.values(), error);
     if (ok) {
         const auto sink = [this](const std::string_view* values) {
             for (int i = 0; i < kStride; ++i)

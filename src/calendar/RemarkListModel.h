@@ -24,7 +24,9 @@ struct RemarkFilters {
     QDate from;               // invalid: no bound
     QDate to;
 
+    // All the filters, and those on the customer's fields alone.
     CustomerCondition condition() const;
+    CustomerCondition customerCondition() const;
 };
 
 class RemarkListModel : public QAbstractTableModel {
@@ -36,7 +38,8 @@ public:
 
     // The fields of the columns, in the grid's order: the keys of its layout.
     static const QStringList& fields();
-    static QString selectText(const CustomerCondition& condition);
+    // customersFirst: the customers the condition selects are found first, then their memos.
+    static QString selectText(const CustomerCondition& condition, bool customersFirst);
 
     // Replaces the list by the memos the filters select. False with the database's message; the
     // list is then empty.
@@ -49,6 +52,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // Up to this share of all customers, a search finds them before their memos.
+    static constexpr int kFewCustomersPercent = 15;
+    static bool fewCustomers(const QSqlDatabase& db, const CustomerCondition& customers);
+
     // Each row: CHistoryID, then the columns; UTF-8 as the database holds them.
     std::vector<std::string> m_cells;
     int m_rows = 0;

@@ -150,6 +150,10 @@ void TestRemarks::init()
     m_zhang = addCustomer("张三", "甲公司", "13800138000", "0519-88886666", "江苏", "常州", "延陵路1号", "C001");
     m_li = addCustomer("李四", "乙公司", "13900001111", "010-66668888", "北京", "北京", "长安街100号", "C002");
     m_wang = addCustomer("王五", "丙公司", "", "021-12345678", "上海", "上海", "南京路", "C003");
+    // Customers without memos: a box on the customer's fields then picks few customers, and the
+    // search finds them before their memos.
+    for (int i = 0; i < 20; ++i)
+        addCustomer(QStringLiteral("客户%1").arg(i), "丁公司", "", "", "浙江", "杭州", "西湖路", QStringLiteral("D%1").arg(i));
     addHistory(m_zhang, "remark", "2024-05-10 23:30:00", "今天晚上", "报价单", "/srv/报价.doc");
     addHistory(m_zhang, "remark", "2024-05-06 00:00:00", "本周一", "合同50%定金");
     addHistory(m_li, "remark", "2024-05-05 00:00:00", "上周日", "样品");
