@@ -1,11 +1,11 @@
 #include "sms/SmsGridExport.h"
 
 #include "platform/FileDialog.h"
+#include "platform/GridTable.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgressDialog.h"
 #include "platform/TableFileWriter.h"
 #include "platform/TablePrinter.h"
-#include "sms/GridTable.h"
 
 #include <QFileInfo>
 #include <QTableView>
@@ -39,7 +39,10 @@ bool SmsGridExport::exportGrid(QWidget* parent, const QTableView* grid, First fi
                != QMessageBox::Yes)
         return false;
 
-    const GridTable table(grid);
+    // Numbers and texts of a message log are kept as the grid shows them: a mobile number keeps
+    // its leading "+" or "0" in a spreadsheet.
+    GridTable table(grid);
+    table.setKeepsText(true);
     ProgressDialog progress(parent, QStringLiteral("导出"), QStringLiteral("正在导出，请稍候……"), table.rowCount());
     TableFileWriter::Options options;
     options.sheetName = sheetName;
