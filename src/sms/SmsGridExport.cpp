@@ -7,16 +7,6 @@
 
 #include <QTableView>
 
-namespace {
-// Numbers and texts of the SMS lists are kept as the grid shows them: a mobile number keeps its
-// leading "+" or "0" in a spreadsheet.
-class ShownAsText : public GridTable {
-public:
-    using GridTable::GridTable;
-    bool keepsText(int) const override { return true; }
-};
-} // namespace
-
 QString SmsGridExport::withSuffix(const QString& path, const QString& suffix)
 {
     return GridExport::withSuffix(path, suffix);
@@ -31,7 +21,9 @@ bool SmsGridExport::exportGrid(QWidget* parent, const QTableView* grid, First fi
     const QString path = GridExport::askPath(parent, filters, &chosen);
     if (path.isEmpty())
         return false;
-    const ShownAsText table(grid);
+    // Numbers keep their leading "+" or "0" in a spreadsheet: every cell as the grid shows it.
+    GridTable table(grid);
+    table.setKeepsText(true);
     if (!GridExport::write(parent, path, filters[chosen].format, table, sheetName, QStringLiteral("正在导出，请稍候……")))
         return false;
     MessageBox::information(parent, QStringLiteral("导出完成"));
@@ -40,6 +32,7 @@ bool SmsGridExport::exportGrid(QWidget* parent, const QTableView* grid, First fi
 
 void SmsGridExport::printGrid(QWidget* parent, const QTableView* grid, const QString& heading)
 {
-    const ShownAsText table(grid);
+    GridTable table(grid);
+    table.setKeepsText(true);
     TablePrinter::preview(parent, table, heading);
 }
