@@ -44,25 +44,13 @@ DuplicateCustomers::DuplicateCustomers(QSqlDatabase db) : m_db(std::move(db)) {}
 QString DuplicateCustomers::remove(const QVector<qint64>& customIds, ReminderEngine* engine,
                                    const std::function<void(qint64)>& refused, QVector<qint64>* deleted)
 {
-    deleted->clear();
-    CustomerRemoval removal(m_db, engine);
-    QVector<qint64> going;
-    for (qint64 id : customIds) {
-        QString error;
-        const std::optional<bool> sales = removal.hasSales(id, &error);
-        if (!sales)
-            return error;
-        if (!*sales)
-            going << id;
-        else if (refused)
-            refused(id);
-    }
-    if (going.isEmpty())
-        return {};
-    const QString error = removal.removeCustomers(going);
-    if (error.isEmpty())
-        *deleted = going;
-    return error;
+    return CustomerRemoval(m_db, engine).removeUnlessSold(
+        customIds,
+        [&refused](qint64 id, bool sold) {
+            if (sold && refused)
+                refused(id);
+        },
+        deleted);
 }
 
 QString DuplicateCustomers::moveAll(const QVector<qint64>& customIds, qint64 nodeId)

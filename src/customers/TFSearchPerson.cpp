@@ -7,7 +7,6 @@
 #include "common/ShellWindow.h"
 #include "customers/ContactRecordMemo.h"
 #include "customers/CustomerBatch.h"
-#include "customers/CustomerRemoval.h"
 #include "customers/CustomerGridTable.h"
 #include "customers/DialQueue.h"
 #include "customers/DirectoryCounts.h"
@@ -18,7 +17,6 @@
 #include "customers/TFEditPerson.h"
 #include "customers/TFExpExcelType.h"
 #include "customers/TFManContact.h"
-#include "customers/TFSaveAsNode.h"
 #include "customers/TFSearchField.h"
 #include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
@@ -100,6 +98,7 @@ TFSearchPerson::TFSearchPerson(QWidget* owner) : QDialog(owner)
     resize(1180, 760);
     s_current = this;
     buildControls();
+    m_actions = new CustomerListActions(this, DBGE_list, m_content, ST_num);
     buildMenu();
 
     // 1-2. The tree with its counts, the first node highlighted (not clicked).
@@ -289,11 +288,6 @@ void TFSearchPerson::buildControls()
     DBGE_list->setStatusTip(QStringLiteral("按住CTRL键点击鼠标左键可以非连续批量选"));
     DBGE_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGE_list, &QAbstractItemView::doubleClicked, this, [this] { DBGE_listDblClick(); });
-    connect(DBGE_list->list(), &CustomerListModel::loaded, this, [this] { showCount(); });
-    connect(DBGE_list->list(), &CustomerListModel::loadFailed, this, [this](const QString& error) {
-        showCount();
-        plain(this, error);
-    });
 
     // Under the grid: the count, the quick lists, the buttons.
     ST_num = new QLabel(this);
@@ -512,33 +506,7 @@ void TFSearchPerson::applyDefaultSort()
 
 bool TFSearchPerson::openList(const CustomerCondition& condition, bool defaultSort)
 {
-    return openListWith(condition, defaultSort ? defaultSortKeys() : QVector<CustomerListModel::SortKey>{});
-}
-
-bool TFSearchPerson::openListWith(const CustomerCondition& condition, const QVector<CustomerListModel::SortKey>& sort)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    DBGE_list->setQuerying(true);
-    DBGE_list->setUpdatesEnabled(false);
-    QString error;
-    const bool ok = DBGE_list->list()->open(db(), condition, sort, &error);
-    DBGE_list->setUpdatesEnabled(true);
-    DBGE_list->clearSelection();
-    showCount();
-    DBGE_list->setQuerying(false);
-    QApplication::restoreOverrideCursor();
-    if (!ok)
-        plain(this, error);
-    return ok;
-}
-
-void TFSearchPerson::showCount()
-{
-    CustomerListModel* list = DBGE_list->list();
-    if (list->loading())
-        ST_num->setText(QStringLiteral("记录数：读取中……"));
-    else
-        ST_num->setText(QStringLiteral("记录数：%1").arg(list->rowCount()));
+    return m_actions->openList(condition, defaultSort ? defaultSortKeys() : QVector<CustomerListModel::SortKey>{});
 }
 
 int TFSearchPerson::countCustomers(const CustomerCondition& condition)
@@ -778,8 +746,6 @@ void TFSearchPerson::DBGE_listDblClick()
 // The actions on the listed customers
 
 namespace {
-const QString kNoCustomers = QStringLiteral("没有客户记录。");
-const QString kChooseCustomer = QStringLiteral("请先选择客户。");
 const QString kAutoLoadYes = QStringLiteral("是");
 
 // The filters of the export, in the order of their extensions.
@@ -800,151 +766,30 @@ QString withSuffix(const QString& path, const QString& suffix)
 }
 } // namespace
 
-// While an action runs over many rows the window keeps painting, but takes no other command
-// and does not close.
-class TFSearchPerson::BusyScope {
-public:
-    explicit BusyScope(TFSearchPerson* window) : m_window(window)
-    {
-        m_window->m_busy = true;
-        m_window->m_content->setEnabled(false);
-    }
-    ~BusyScope()
-    {
-        m_window->m_content->setEnabled(true);
-        m_window->m_busy = false;
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    TFSearchPerson* m_window;
-};
-
-int TFSearchPerson::currentRow() const
-{
-    const int row = DBGE_list->currentIndex().row();
-    return row >= 0 && row < DBGE_list->list()->rowCount() ? row : -1;
-}
-
-bool TFSearchPerson::listHasRows()
-{
-    if (DBGE_list->list()->rowCount() > 0)
-        return true;
-    MessageBox::warning(this, kNoCustomers);
-    return false;
-}
-
-int TFSearchPerson::customerRowForAction()
-{
-    if (!listHasRows())
-        return -1;
-    const int row = currentRow();
-    if (row < 0)
-        MessageBox::warning(this, kChooseCustomer);
-    return row;
-}
-
-QVector<int> TFSearchPerson::actionRows(bool selectCurrent)
-{
-    // The selection may reach rows that are still coming in.
-    DBGE_list->list()->fetchAll();
-    if (selectCurrent && DBGE_list->selectedCount() == 0) {
-        const int row = currentRow();
-        if (row < 0)
-            return {};
-        DBGE_list->selectionModel()->select(DBGE_list->list()->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    return DBGE_list->selectedRowsInOrder();
-}
-
-bool TFSearchPerson::reopenList(qint64 moveTo)
-{
-    CustomerListModel* list = DBGE_list->list();
-    if (!list->isOpen())
-        return false;
-    // Copies: opening the list clears what it held.
-    const CustomerCondition condition = list->condition();
-    const QVector<CustomerListModel::SortKey> sort = list->sortKeys();
-    if (!openListWith(condition, sort))
-        return false;
-    moveToCustomer(moveTo);
-    return true;
-}
-
-void TFSearchPerson::moveToCustomer(qint64 customId)
-{
-    if (customId < 0)
-        return;
-    CustomerListModel* list = DBGE_list->list();
-    list->fetchAll();
-    const int row = list->rowOfCustomer(customId);
-    if (row < 0)
-        return;
-    const QModelIndex at = list->index(row, qMax(1, DBGE_list->currentIndex().column()));
-    DBGE_list->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-    DBGE_list->scrollTo(at);
-}
-
 void TFSearchPerson::N_AppendClick()
 {
-    if (m_busy)
+    if (busy())
         return;
-    QString name;
-    bool found = false;
-    if (m_classId >= 0) {
-        QSqlQuery q(db());
-        q.prepare(QStringLiteral("select nodeName from S_ClassType where ClassId = ?"));
-        q.addBindValue(m_classId);
-        if (q.exec() && q.next()) {
-            found = true;
-            name = q.value(0).toString();
-        }
-    }
-    if (!found) {
-        MessageBox::warning(this, QStringLiteral("请选择目录。"));
-        return;
-    }
-    QPointer<TFEditPerson> editor = new TFEditPerson(this);
-    editor->setWindowTitle(QStringLiteral("新增客户资料"));
-    editor->newCustomer(m_classId, name);
-    m_addCustomId = -1;
-    const bool saved = editor->exec() == 1;
-    delete editor.data();
-    if (!saved)
+    if (!m_actions->addCustomer(m_classId, QStringLiteral("请选择目录。")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    reopenList(m_addCustomId);
     countTree();
     QApplication::restoreOverrideCursor();
 }
 
 void TFSearchPerson::N_editClick()
 {
-    if (m_busy)
+    if (busy())
         return;
     const int row = currentRow();
     if (row < 0)
         return;
-    const qint64 id = DBGE_list->list()->customId(row);
     if (!m_recFromto.isEmpty() || !m_recAutoLoad.isEmpty()) {
-        openAsPopup(id);
+        openAsPopup(DBGE_list->list()->customId(row));
         return;
     }
-    QPointer<TFEditPerson> editor = new TFEditPerson(this);
-    editor->setWindowTitle(QStringLiteral("编辑客户资料"));
-    bool saved = false;
-    if (editor->EditState(QString::number(id)))
-        saved = editor->exec() == 1;
-    delete editor.data();
-    if (!saved)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    reopenList(id);
-    if (m_nodeChanged)
+    if (m_actions->editCurrent() && m_nodeChanged)
         countTree();
-    QApplication::restoreOverrideCursor();
 }
 
 QWidget* TFSearchPerson::popupOwner()
@@ -991,57 +836,16 @@ void TFSearchPerson::releasePopups()
 
 void TFSearchPerson::N_deleteClick()
 {
-    if (m_busy || currentRow() < 0 || !Rights::require(QStringLiteral("L1"), this))
-        return;
     const QString question = QStringLiteral(
         "确定要删除所选记录吗？？？\n\r\n\r删除后将不可恢复！！！\n\r\n\r请认真弄懂这些文字的含义！！！\n\r\n\r"
         "如果你点了“是”，删除的记录就没有了！！！");
-    if (MessageBox::show(this, question, QStringLiteral("严重警告"), QMessageBox::Question,
-                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    const QVector<int> rows = actionRows(true);
-    CustomerListModel* list = DBGE_list->list();
-    CustomerRemoval remover(db(), FMySch ? FMySch->engine() : nullptr);
-    QVector<qint64> ids;
-    {
-        BusyScope busy(this);
-        for (int row : rows) {
-            QCoreApplication::processEvents();
-            const qint64 id = list->customId(row);
-            QString error;
-            const std::optional<bool> sales = remover.hasSales(id, &error);
-            if (!sales) {
-                MessageBox::error(this, QStringLiteral("无法删除。\n\r\n\r") + error);
-                return;
-            }
-            if (*sales) {
-                MessageBox::warning(this, QStringLiteral("客户：") + cellOf(list, row, "CustomName")
-                                              + QStringLiteral(" 有销售记录，不能删除！"));
-                continue;
-            }
-            ids << id;
-        }
-        const QString error = remover.removeCustomers(ids);
-        if (!error.isEmpty()) {
-            MessageBox::error(this, QStringLiteral("无法删除。\n\r\n\r") + error);
-            return;
-        }
-    }
-    if (ids.isEmpty())
-        return;
-    reopenList(-1);
-    if (ShellWindow* shell = ShellWindow::current()) {
-        shell->statCustom();
-        shell->StatTotal();
-    }
-    DM_ADOConn->SetCustomChange(true);
-    countTree();
+    if (m_actions->deleteSelection(question, QStringLiteral("严重警告"), QMessageBox::Question))
+        countTree();
 }
 
 void TFSearchPerson::btnDezerAVEClick()
 {
-    if (m_busy)
+    if (busy())
         return;
     if (!listHasRows())
         return;
@@ -1051,7 +855,7 @@ void TFSearchPerson::btnDezerAVEClick()
 
 void TFSearchPerson::N_smsClick()
 {
-    if (m_busy || currentRow() < 0)
+    if (busy() || currentRow() < 0)
         return;
     const QVector<int> rows = actionRows(false);
     if (rows.isEmpty())
@@ -1073,32 +877,7 @@ void TFSearchPerson::N_smsClick()
     CommandRegistry::run(QStringLiteral("TFGroupSend"), this, {{QStringLiteral("caption"), QStringLiteral("群发短信")}});
 }
 
-void TFSearchPerson::N_MoveNodeClick()
-{
-    if (m_busy || !Rights::require(QStringLiteral("L2"), this))
-        return;
-    const QVector<int> rows = actionRows(true);
-    if (rows.isEmpty())
-        return;
-    m_moveNodeId = -1;
-    QPointer<TFSaveAsNode> picker = new TFSaveAsNode(this);
-    const bool chosen = picker->exec() == QDialog::Accepted;
-    delete picker.data();
-    if (!chosen || m_moveNodeId < 0)
-        return;
-    QVector<qint64> ids;
-    for (int row : rows)
-        ids << DBGE_list->list()->customId(row);
-    const QString error = CustomerBatch(db()).moveTo(ids, m_moveNodeId);
-    if (!error.isEmpty()) {
-        MessageBox::error(this, QStringLiteral("无法保存。\n\r\n\r") + error);
-        return;
-    }
-    reopenList(-1);
-    countTree();
-    DBGE_list->clearSelection();
-    MessageBox::information(this, QStringLiteral("操作完成。\n\r\n\r共移动了%1条记录。").arg(rows.size()));
-}
+void TFSearchPerson::N_MoveNodeClick() { m_actions->moveSelection([this] { countTree(); }); }
 
 QString TFSearchPerson::askExportPath(const QString& filter, const QStringList& suffixes, int* chosen)
 {
@@ -1120,7 +899,7 @@ QString TFSearchPerson::askExportPath(const QString& filter, const QStringList& 
 
 void TFSearchPerson::N_ExportMobieNoClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L3"), this) || !Rights::require(QStringLiteral("L14"), this))
+    if (busy() || !Rights::require(QStringLiteral("L3"), this) || !Rights::require(QStringLiteral("L14"), this))
         return;
     const QString path = askExportPath(QStringLiteral("文本文件(*.txt)"), {QStringLiteral(".txt")});
     if (path.isEmpty())
@@ -1146,7 +925,7 @@ void TFSearchPerson::N_ExportMobieNoClick()
 
 void TFSearchPerson::N_FillTypeClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L2"), this))
+    if (busy() || !Rights::require(QStringLiteral("L2"), this))
         return;
     if (!MessageBox::question(this, QStringLiteral("本操作将填充客户资料库中所有手机号码类型为空的记录，继续吗？")))
         return;
@@ -1167,7 +946,7 @@ void TFSearchPerson::N_FillTypeClick()
 
 void TFSearchPerson::N_splitmobilecumstomClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L2"), this))
+    if (busy() || !Rights::require(QStringLiteral("L2"), this))
         return;
     CustomerListModel* list = DBGE_list->list();
     if (!listHasRows())
@@ -1205,7 +984,7 @@ void TFSearchPerson::N_splitmobilecumstomClick()
 
 void TFSearchPerson::N_upWifiClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L3"), this))
+    if (busy() || !Rights::require(QStringLiteral("L3"), this))
         return;
     CustomerListModel* list = DBGE_list->list();
     if (!listHasRows())
@@ -1252,7 +1031,7 @@ void TFSearchPerson::N_upWifiClick()
 
 void TFSearchPerson::N_DialupClick()
 {
-    if (m_busy)
+    if (busy())
         return;
     CustomerListModel* list = DBGE_list->list();
     const int row = customerRowForAction();
@@ -1290,7 +1069,7 @@ void TFSearchPerson::N_DialupClick()
 
 void TFSearchPerson::N_AutoDialClick()
 {
-    if (m_busy)
+    if (busy())
         return;
     CustomerListModel* list = DBGE_list->list();
     if (!listHasRows())
@@ -1332,7 +1111,7 @@ void TFSearchPerson::N_AutoDialClick()
 
 void TFSearchPerson::N_PrintExpressClick()
 {
-    if (m_busy)
+    if (busy())
         return;
     CustomerListModel* list = DBGE_list->list();
     const int row = customerRowForAction();
@@ -1380,7 +1159,7 @@ bool TFSearchPerson::writeTable(const QString& path, TableFileWriter::Format for
 
 void TFSearchPerson::BB_reportClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L3"), this))
+    if (busy() || !Rights::require(QStringLiteral("L3"), this))
         return;
     int filter = 0;
     const QString path = askExportPath(kExportFilters.join(QStringLiteral(";;")), kExportSuffixes, &filter);
@@ -1425,7 +1204,7 @@ void TFSearchPerson::BB_reportClick()
 
 void TFSearchPerson::BB_printClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L3"), this))
+    if (busy() || !Rights::require(QStringLiteral("L3"), this))
         return;
     DBGE_list->list()->fetchAll();
     const CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::AsShown);
@@ -1459,7 +1238,7 @@ void TFSearchPerson::showEvent(QShowEvent* event)
 void TFSearchPerson::done(int)
 {
     // Not while a delete or an export runs over the rows.
-    if (m_busy)
+    if (busy())
         return;
     DBGE_list->offerLayoutSave(this, folder());
     releasePopups();

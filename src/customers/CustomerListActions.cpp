@@ -1,0 +1,273 @@
+#include "customers/CustomerListActions.h"
+
+#include "calendar/TFMySch.h"
+#include "common/Rights.h"
+#include "common/ShellWindow.h"
+#include "customers/CustomerBatch.h"
+#include "customers/CustomerGrid.h"
+#include "customers/CustomerRemoval.h"
+#include "customers/TFEditPerson.h"
+#include "customers/TFSaveAsNode.h"
+#include "data/TDM_ADOConn.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QSqlQuery>
+
+namespace {
+QSqlDatabase db() { return DM_ADOConn->ADOConn(); }
+
+void plain(QWidget* parent, const QString& text)
+{
+    MessageBox::show(parent, text, QStringLiteral("提示"), QMessageBox::NoIcon);
+}
+} // namespace
+
+CustomerListActions::CustomerListActions(QDialog* window, CustomerGrid* grid, QWidget* content, QLabel* count)
+    : QObject(window), m_window(window), m_grid(grid), m_content(content), m_count(count)
+{
+    connect(grid->list(), &CustomerListModel::loaded, this, [this] { showCount(); });
+    connect(grid->list(), &CustomerListModel::loadFailed, this, [this](const QString& error) {
+        showCount();
+        plain(m_window, error);
+    });
+}
+
+CustomerListActions::BusyScope::BusyScope(CustomerListActions* actions) : m_actions(actions)
+{
+    m_actions->m_busy = true;
+    m_actions->m_content->setEnabled(false);
+}
+
+CustomerListActions::BusyScope::~BusyScope()
+{
+    m_actions->m_content->setEnabled(true);
+    m_actions->m_busy = false;
+}
+
+bool CustomerListActions::openList(const CustomerCondition& condition, const QVector<CustomerListModel::SortKey>& sort)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_grid->setQuerying(true);
+    m_grid->setUpdatesEnabled(false);
+    QString error;
+    const bool ok = m_grid->list()->open(db(), condition, sort, &error);
+    m_grid->setUpdatesEnabled(true);
+    m_grid->clearSelection();
+    showCount();
+    m_grid->setQuerying(false);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        plain(m_window, error);
+    return ok;
+}
+
+bool CustomerListActions::reopenList(qint64 moveTo)
+{
+    CustomerListModel* list = m_grid->list();
+    if (!list->isOpen())
+        return false;
+    // Copies: opening the list clears what it held.
+    const CustomerCondition condition = list->condition();
+    const QVector<CustomerListModel::SortKey> sort = list->sortKeys();
+    if (!openList(condition, sort))
+        return false;
+    moveToCustomer(moveTo);
+    return true;
+}
+
+void CustomerListActions::moveToCustomer(qint64 customId)
+{
+    if (customId < 0)
+        return;
+    CustomerListModel* list = m_grid->list();
+    list->fetchAll();
+    const int row = list->rowOfCustomer(customId);
+    if (row < 0)
+        return;
+    const QModelIndex at = list->index(row, qMax(1, m_grid->currentIndex().column()));
+    m_grid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    m_grid->scrollTo(at);
+}
+
+void CustomerListActions::showCount()
+{
+    CustomerListModel* list = m_grid->list();
+    if (list->loading())
+        m_count->setText(QStringLiteral("记录数：读取中……"));
+    else
+        m_count->setText(QStringLiteral("记录数：%1").arg(list->rowCount()));
+}
+
+int CustomerListActions::currentRow() const
+{
+    const int row = m_grid->currentIndex().row();
+    return row >= 0 && row < m_grid->list()->rowCount() ? row : -1;
+}
+
+bool CustomerListActions::listHasRows()
+{
+    if (m_grid->list()->rowCount() > 0)
+        return true;
+    MessageBox::warning(m_window, QStringLiteral("没有客户记录。"));
+    return false;
+}
+
+int CustomerListActions::customerRowForAction()
+{
+    if (!listHasRows())
+        return -1;
+    const int row = currentRow();
+    if (row < 0)
+        MessageBox::warning(m_window, QStringLiteral("请先选择客户。"));
+    return row;
+}
+
+QVector<int> CustomerListActions::actionRows(bool selectCurrent)
+{
+    // The selection may reach rows that are still coming in.
+    m_grid->list()->fetchAll();
+    if (selectCurrent && m_grid->selectedCount() == 0) {
+        const int row = currentRow();
+        if (row < 0)
+            return {};
+        m_grid->selectionModel()->select(m_grid->list()->index(row, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    return m_grid->selectedRowsInOrder();
+}
+
+QString CustomerListActions::cell(int row, const char* field) const
+{
+    return m_grid->list()->text(row, CustomerColumns::ofField(QLatin1String(field)));
+}
+
+bool CustomerListActions::addCustomer(qint64 classId, const QString& noDirectory)
+{
+    QString name;
+    bool found = false;
+    if (classId >= 0) {
+        QSqlQuery q(db());
+        q.prepare(QStringLiteral("select nodeName from S_ClassType where ClassId = ?"));
+        q.addBindValue(classId);
+        if (q.exec() && q.next()) {
+            found = true;
+            name = q.value(0).toString();
+        }
+    }
+    if (!found) {
+        MessageBox::warning(m_window, noDirectory);
+        return false;
+    }
+    QPointer<TFEditPerson> editor = new TFEditPerson(m_window);
+    editor->setWindowTitle(QStringLiteral("新增客户资料"));
+    editor->newCustomer(classId, name);
+    m_addCustomId = -1;
+    const bool saved = editor->exec() == 1;
+    delete editor.data();
+    if (!saved)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    reopenList(m_addCustomId);
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+bool CustomerListActions::editCurrent()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    const qint64 id = m_grid->list()->customId(row);
+    QPointer<TFEditPerson> editor = new TFEditPerson(m_window);
+    editor->setWindowTitle(QStringLiteral("编辑客户资料"));
+    bool saved = false;
+    if (editor->EditState(QString::number(id)))
+        saved = editor->exec() == 1;
+    delete editor.data();
+    if (!saved)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    reopenList(id);
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+bool CustomerListActions::deleteSelection(const QString& question, const QString& caption, QMessageBox::Icon icon)
+{
+    if (m_busy || currentRow() < 0 || !Rights::require(QStringLiteral("L1"), m_window))
+        return false;
+    if (MessageBox::show(m_window, question, caption, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    const QVector<int> rows = actionRows(true);
+    CustomerListModel* list = m_grid->list();
+    QVector<qint64> ids;
+    QHash<qint64, QString> names;
+    for (int row : rows) {
+        const qint64 id = list->customId(row);
+        ids << id;
+        names.insert(id, cell(row, "CustomName"));
+    }
+    QVector<qint64> deleted;
+    QString error;
+    {
+        BusyScope busy(this);
+        CustomerRemoval remover(db(), FMySch ? FMySch->engine() : nullptr);
+        error = remover.removeUnlessSold(
+            ids,
+            [this, &names](qint64 id, bool sold) {
+                // Between the rows the window paints.
+                QCoreApplication::processEvents();
+                if (sold)
+                    MessageBox::warning(m_window, QStringLiteral("客户：") + names.value(id)
+                                                      + QStringLiteral(" 有销售记录，不能删除！"));
+            },
+            &deleted);
+    }
+    if (!error.isEmpty()) {
+        MessageBox::error(m_window, QStringLiteral("无法删除。\n\r\n\r") + error);
+        return false;
+    }
+    if (deleted.isEmpty())
+        return false;
+    reopenList(-1);
+    if (ShellWindow* shell = ShellWindow::current()) {
+        shell->statCustom();
+        shell->StatTotal();
+    }
+    DM_ADOConn->SetCustomChange(true);
+    return true;
+}
+
+bool CustomerListActions::moveSelection(const std::function<void()>& afterMove)
+{
+    if (m_busy || !Rights::require(QStringLiteral("L2"), m_window))
+        return false;
+    const QVector<int> rows = actionRows(true);
+    if (rows.isEmpty())
+        return false;
+    m_moveNodeId = -1;
+    QPointer<TFSaveAsNode> picker = new TFSaveAsNode(m_window);
+    const bool chosen = picker->exec() == QDialog::Accepted;
+    delete picker.data();
+    if (!chosen || m_moveNodeId < 0)
+        return false;
+    QVector<qint64> ids;
+    for (int row : rows)
+        ids << m_grid->list()->customId(row);
+    const QString error = CustomerBatch(db()).moveTo(ids, m_moveNodeId);
+    if (!error.isEmpty()) {
+        MessageBox::error(m_window, QStringLiteral("无法保存。\n\r\n\r") + error);
+        return false;
+    }
+    reopenList(-1);
+    if (afterMove)
+        afterMove();
+    m_grid->clearSelection();
+    MessageBox::information(m_window, QStringLiteral("操作完成。\n\r\n\r共移动了%1条记录。").arg(rows.size()));
+    return true;
+}
