@@ -3,6 +3,7 @@
 #include "common/CommandRegistry.h"
 #include "common/Rights.h"
 #include "customers/TFEditPerson.h"
+#include "customers/TFExpExcelType.h"
 #include "customers/TFIncomingChoice.h"
 #include "customers/TFManContact.h"
 #include "customers/TFNewImport.h"
@@ -70,7 +71,7 @@ void CustomerCommands::registerAll()
     });
     // The customer editor, modal. Arguments: "caption"; "role" "new" with the optional "nodeId"
     // and "nodeName" of the directory, or "customId" of the customer to open; "pgcOther", the
-    // lower page to show.
+    // lower page to show; "disabled", buttons to disable.
     CommandRegistry::add(QStringLiteral("TFEditPerson"), [](QWidget* parent, const QVariantMap& args) {
         QPointer<TFEditPerson> editor = new TFEditPerson(parent);
         const QString caption = args.value(QStringLiteral("caption")).toString();
@@ -88,11 +89,29 @@ void CustomerCommands::registerAll()
         if (opened) {
             if (args.contains(QStringLiteral("pgcOther")))
                 editor->setLowerPage(args.value(QStringLiteral("pgcOther")).toInt());
+            // "disabled": object names of buttons the opener keeps from the user (the contact
+            // record editor's customer link allows no new customer and no contact records).
+            for (const QString& name : args.value(QStringLiteral("disabled")).toStringList())
+                if (auto* button = editor->findChild<QWidget*>(name))
+                    button->setEnabled(false);
             editor->exec();
         }
         delete editor.data();
     });
     CommandRegistry::add(QStringLiteral("TFSearchPerson"), runSearchPerson);
+    // The Excel-type question of the list exports, modal. Arguments: "memoEnabled"; "answer", a
+    // QObject that receives the properties "accepted", "quick" and "memo".
+    CommandRegistry::add(QStringLiteral("TFExpExcelType"), [](QWidget* parent, const QVariantMap& args) {
+        QPointer<TFExpExcelType> dialog = new TFExpExcelType(parent);
+        dialog->setMemoEnabled(args.value(QStringLiteral("memoEnabled")).toBool());
+        const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+        if (QObject* answer = args.value(QStringLiteral("answer")).value<QObject*>(); answer && dialog) {
+            answer->setProperty("accepted", accepted);
+            answer->setProperty("quick", dialog->quick());
+            answer->setProperty("memo", dialog->memo());
+        }
+        delete dialog.data();
+    });
     // The waybill form for one recipient, modal, owned by the opener. Arguments, in either of the
     // spellings its openers use: "name"/"customName", "city"/"destination" (the destination),
     // "province"/"customProvince", "town"/"customCity" (the city), "address"/"CompanyAddress",
