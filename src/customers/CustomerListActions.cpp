@@ -3,12 +3,16 @@
 #include "calendar/TFMySch.h"
 #include "common/Rights.h"
 #include "common/ShellWindow.h"
+#include "customers/ContactRecordMemo.h"
 #include "customers/CustomerBatch.h"
 #include "customers/CustomerGrid.h"
+#include "customers/CustomerGridTable.h"
 #include "customers/CustomerRemoval.h"
 #include "customers/TFEditPerson.h"
+#include "customers/TFExpExcelType.h"
 #include "customers/TFSaveAsNode.h"
 #include "data/TDM_ADOConn.h"
+#include "platform/GridExport.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -36,17 +40,15 @@ CustomerListActions::CustomerListActions(QDialog* window, CustomerGrid* grid, QW
     });
 }
 
-CustomerListActions::BusyScope::BusyScope(CustomerListActions* actions) : m_actions(actions)
+void CustomerListActions::setBusy(bool on)
 {
-    m_actions->m_busy = true;
-    m_actions->m_content->setEnabled(false);
+    m_busy = on;
+    m_content->setEnabled(!on);
 }
 
-CustomerListActions::BusyScope::~BusyScope()
-{
-    m_actions->m_content->setEnabled(true);
-    m_actions->m_busy = false;
-}
+CustomerListActions::BusyScope::BusyScope(CustomerListActions* actions) : m_actions(actions) { m_actions->setBusy(true); }
+
+CustomerListActions::BusyScope::~BusyScope() { m_actions->setBusy(false); }
 
 bool CustomerListActions::openList(const CustomerCondition& condition, const QVector<CustomerListModel::SortKey>& sort)
 {
@@ -270,4 +272,35 @@ bool CustomerListActions::moveSelection(const std::function<void()>& afterMove)
     m_grid->clearSelection();
     MessageBox::information(m_window, QStringLiteral("操作完成。\n\r\n\r共移动了%1条记录。").arg(rows.size()));
     return true;
+}
+
+void CustomerListActions::exportList(Export kind)
+{
+    const bool records = kind == Export::WithContactRecords;
+    const CustomerGridTable shown(m_grid, CustomerGridTable::Columns::AsShown);
+    CustomerGridTable all(m_grid, CustomerGridTable::Columns::All, Rights::withheld(QStringLiteral("L14")));
+    all.setSkipBlank(true);
+    all.setOtherDirectoriesAsStored(kind == Export::OtherDirectoriesAsStored);
+    ContactRecordMemo contacts(db());
+    GridExport::Request request;
+    request.filters = {GridExport::xlsx(), GridExport::html(), GridExport::text(), GridExport::csv()};
+    request.shown = &shown;
+    request.formatted = &all;
+    request.memoOption = records;
+    request.askExcelType = [](QWidget* parent, bool memoOption) -> std::optional<GridExport::ExcelChoice> {
+        QPointer<TFExpExcelType> choice = new TFExpExcelType(parent);
+        choice->setMemoEnabled(memoOption);
+        const bool chosen = choice->exec() == QDialog::Accepted && choice;
+        const GridExport::ExcelChoice answer{choice && choice->quick(), choice && choice->memo()};
+        delete choice.data();
+        return chosen ? std::optional(answer) : std::nullopt;
+    };
+    request.prepareFormatted = [&all, &contacts, records](const GridExport::ExcelChoice& choice) {
+        if (records && choice.memo)
+            all.setMemoPrefix([&contacts](qint64 id) { return contacts.text(id); });
+    };
+    request.progressText = QStringLiteral("正在导出客户资料，请稍候……");
+    request.beforeWriting = [this] { m_grid->list()->fetchAll(); };
+    request.busy = [this](bool on) { setBusy(on); };
+    GridExport::run(m_window, request);
 }

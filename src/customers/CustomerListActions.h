@@ -34,6 +34,7 @@ public:
         CustomerListActions* m_actions;
     };
     bool busy() const { return m_busy; }
+    void setBusy(bool on);
 
     // Opens the list with the base list narrowed by the condition, in that order; a database
     // error is shown and leaves the list closed.
@@ -74,6 +75,14 @@ public:
     // The selection filed in the directory the picker "请选择要移入的目录" returns; 禁止修改客户资料
     // refuses it. afterMove runs once the list is reopened, before the report of the count.
     bool moveSelection(const std::function<void()>& afterMove = {});
+
+    // 导出: the list as shown to a workbook, page, text or CSV file; a workbook may also be written
+    // formatted (every column, hidden ones too, but the numbers a user may not see).
+    enum class Export {
+        WithContactRecords,   // the formatted workbook may carry the contact records in the memo
+        OtherDirectoriesAsStored,   // no contact records; 其它目录 as the field holds it
+    };
+    void exportList(Export kind);
 
 private:
     QDialog* m_window;

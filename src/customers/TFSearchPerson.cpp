@@ -5,7 +5,6 @@
 #include "common/CommandRegistry.h"
 #include "common/Rights.h"
 #include "common/ShellWindow.h"
-#include "customers/ContactRecordMemo.h"
 #include "customers/CustomerBatch.h"
 #include "customers/CustomerGridTable.h"
 #include "customers/DialQueue.h"
@@ -15,7 +14,6 @@
 #include "customers/PhoneBookFile.h"
 #include "customers/TFDefaultCol.h"
 #include "customers/TFEditPerson.h"
-#include "customers/TFExpExcelType.h"
 #include "customers/TFManContact.h"
 #include "customers/TFSearchField.h"
 #include "data/DbMessage.h"
@@ -1118,34 +1116,7 @@ void TFSearchPerson::BB_reportClick()
 {
     if (busy() || !Rights::require(QStringLiteral("L3"), this))
         return;
-    const CustomerGridTable shown(DBGE_list, CustomerGridTable::Columns::AsShown);
-    CustomerGridTable all(DBGE_list, CustomerGridTable::Columns::All, Rights::withheld(QStringLiteral("L14")));
-    all.setSkipBlank(true);
-    ContactRecordMemo records(db());
-    GridExport::Request request;
-    request.filters = {GridExport::xlsx(), GridExport::html(), GridExport::text(), GridExport::csv()};
-    request.shown = &shown;
-    request.formatted = &all;
-    request.memoOption = true;
-    request.askExcelType = [](QWidget* parent, bool memoOption) -> std::optional<GridExport::ExcelChoice> {
-        QPointer<TFExpExcelType> choice = new TFExpExcelType(parent);
-        choice->setMemoEnabled(memoOption);
-        const bool chosen = choice->exec() == QDialog::Accepted && choice;
-        const GridExport::ExcelChoice answer{choice && choice->quick(), choice && choice->memo()};
-        delete choice.data();
-        return chosen ? std::optional(answer) : std::nullopt;
-    };
-    request.prepareFormatted = [&all, &records](const GridExport::ExcelChoice& choice) {
-        if (choice.memo)
-            all.setMemoPrefix([&records](qint64 id) { return records.text(id); });
-    };
-    request.progressText = QStringLiteral("正在导出客户资料，请稍候……");
-    request.beforeWriting = [this] { DBGE_list->list()->fetchAll(); };
-    request.busy = [this](bool on) {
-        m_busy = on;
-        m_content->setEnabled(!on);
-    };
-    GridExport::run(this, request);
+    m_actions->exportList(CustomerListActions::Export::WithContactRecords);
 }
 
 void TFSearchPerson::BB_printClick()

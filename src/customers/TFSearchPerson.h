@@ -141,10 +141,6 @@ private:
     QString folder() const;
 
     // The actions' helpers, shared with the customer manager.
-    class BusyScope : public CustomerListActions::BusyScope {
-    public:
-        explicit BusyScope(TFSearchPerson* window) : CustomerListActions::BusyScope(window->m_actions) {}
-    };
     int currentRow() const { return m_actions->currentRow(); }
     bool listHasRows() { return m_actions->listHasRows(); }
     int customerRowForAction() { return m_actions->customerRowForAction(); }
