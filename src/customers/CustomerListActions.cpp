@@ -11,14 +11,20 @@
 #include "customers/TFEditPerson.h"
 #include "customers/TFExpExcelType.h"
 #include "customers/TFSaveAsNode.h"
+#include "data/DbMessage.h"
+#include "data/SqlTransaction.h"
 #include "data/TDM_ADOConn.h"
+#include "platform/Clock.h"
 #include "platform/GridExport.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 
 namespace {
@@ -102,6 +108,69 @@ void CustomerListActions::showCount()
         m_count->setText(QStringLiteral("记录数：读取中……"));
     else
         m_count->setText(QStringLiteral("记录数：%1").arg(list->rowCount()));
+}
+
+void CustomerListActions::setUpThreshold(QLineEdit* box, QLabel* label)
+{
+    m_thresholdBox = box;
+    m_thresholdLabel = label;
+    box->setMaxLength(3);
+    box->setFixedWidth(40);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), box));
+    QSqlQuery q(db());
+    if (q.exec(QStringLiteral("select userDefField1 from S_ComSetup")) && q.next()) {
+        bool ok = false;
+        const int n = q.value(0).toString().trimmed().toInt(&ok);
+        m_threshold = ok && n >= 0 ? n : 0;
+    }
+    {
+        const QSignalBlocker block(box);
+        box->setText(QString::number(m_threshold));
+    }
+    m_grid->setThreshold(m_threshold);
+    connect(box, &QLineEdit::textChanged, this, &CustomerListActions::thresholdTyped);
+    countNotContacted();
+}
+
+void CustomerListActions::thresholdTyped(const QString& text)
+{
+    if (!m_window->isVisible())
+        return;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 0) {
+        m_threshold = 0;
+        m_grid->setThreshold(0);
+        MessageBox::warning(m_window, QStringLiteral("请填写数值。"));
+        m_thresholdBox->setFocus();
+        return;
+    }
+    m_threshold = n;
+    const QString error = SqlTransaction::runOne(db(), QStringLiteral("update S_ComSetup set userDefField1 = ?"), {text});
+    if (!error.isEmpty())
+        plain(m_window, error);
+    m_grid->setThreshold(n);
+    countNotContacted();
+}
+
+void CustomerListActions::countNotContacted()
+{
+    const int n = countCustomers(CustomerCondition::notContactedFor(m_threshold, Clock::today()));
+    if (m_thresholdLabel)
+        m_thresholdLabel->setText(QStringLiteral("天没联系的客户(%1)").arg(n));
+}
+
+int CustomerListActions::countCustomers(const CustomerCondition& condition)
+{
+    // Counted over every customer, as the labels always were, with or without a directory.
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT count(*) from S_CustomInfo where ") + condition.sql());
+    for (const QVariant& v : condition.values())
+        q.addBindValue(v);
+    if (q.exec() && q.next())
+        return q.value(0).toInt();
+    plain(m_window, dbMessage(q.lastError()));
+    return 0;
 }
 
 int CustomerListActions::currentRow() const

@@ -13,6 +13,7 @@
 class CustomerGrid;
 class QDialog;
 class QLabel;
+class QLineEdit;
 
 class CustomerListActions : public QObject {
     Q_OBJECT
@@ -55,6 +56,16 @@ public:
     // The stored text of a field of a listed row.
     QString cell(int row, const char* field) const;
 
+    // The not-contacted threshold N: S_ComSetup.userDefField1 (0 when it is no whole number), shown
+    // in box (three digits at most), the grid's green colour, and label reading
+    // "天没联系的客户(" + count + ")". A change typed while the window shows is stored, repaints the
+    // grid and recounts; a text that is no number is "请填写数值。" and N 0 until a number comes.
+    void setUpThreshold(QLineEdit* box, QLabel* label);
+    int threshold() const { return m_threshold; }
+    void countNotContacted();
+    // Counted over every customer (0, the error shown, when the count fails).
+    int countCustomers(const CustomerCondition& condition);
+
     // What the editor and the directory picker hand back through the window.
     void setAddCustomId(qint64 customId) { m_addCustomId = customId; }
     qint64 addCustomId() const { return m_addCustomId; }
@@ -85,11 +96,16 @@ public:
     void exportList(Export kind);
 
 private:
+    void thresholdTyped(const QString& text);
+
     QDialog* m_window;
     CustomerGrid* m_grid;
     QWidget* m_content;
     QLabel* m_count;
     bool m_busy = false;
+    int m_threshold = 0;
+    QLineEdit* m_thresholdBox = nullptr;
+    QLabel* m_thresholdLabel = nullptr;
     qint64 m_addCustomId = -1;
     int m_moveNodeId = -1;
 };

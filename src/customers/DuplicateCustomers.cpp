@@ -1,7 +1,10 @@
 #include "customers/DuplicateCustomers.h"
 
 #include "customers/CustomerRemoval.h"
+#include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
+
+#include <QSqlQuery>
 
 #include <QVariant>
 
@@ -40,6 +43,20 @@ QString DuplicateCustomers::selectText(Criterion criterion, const QString& selec
 }
 
 DuplicateCustomers::DuplicateCustomers(QSqlDatabase db) : m_db(std::move(db)) {}
+
+std::optional<QVector<qint64>> DuplicateCustomers::sharedMobileIds(QString* error) const
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(selectText(Criterion::Mobile, QStringLiteral("CustomId")))) {
+        if (error)
+            *error = dbMessage(q.lastError());
+        return std::nullopt;
+    }
+    QVector<qint64> ids;
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
+}
 
 QString DuplicateCustomers::remove(const QVector<qint64>& customIds, ReminderEngine* engine,
                                    const std::function<void(qint64)>& refused, QVector<qint64>* deleted)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class ReminderEngine;
 
@@ -19,6 +20,10 @@ public:
     static QString selectText(Criterion criterion, const QString& selectList);
 
     explicit DuplicateCustomers(QSqlDatabase db);
+
+    // The customers whose mobile number another customer has too (the same text, not empty), by
+    // number; none with the database's text when the query fails.
+    std::optional<QVector<qint64>> sharedMobileIds(QString* error = nullptr) const;
 
     // Deletes the customers with their reminders (through the schedule's engine), one
     // transaction for all of them; a customer with sales (a row in S_SaleMaster) is kept and told

@@ -43,7 +43,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -101,22 +100,9 @@ TFSearchPerson::TFSearchPerson(QWidget* owner) : QDialog(owner)
 
     // 1-2. The tree with its counts, the first node highlighted (not clicked).
     loadTree();
-    // 3. The not-contacted threshold N of the settings row.
-    {
-        QSqlQuery q(db());
-        if (q.exec(QStringLiteral("select userDefField1 from S_ComSetup")) && q.next()) {
-            bool ok = false;
-            const int n = q.value(0).toString().trimmed().toInt(&ok);
-            m_threshold = ok && n >= 0 ? n : 0;
-        }
-    }
-    {
-        const QSignalBlocker block(cxTE_MaxDays);
-        cxTE_MaxDays->setText(QString::number(m_threshold));
-    }
-    DBGE_list->setThreshold(m_threshold);
+    // 3. The not-contacted threshold N of the settings row, with its count.
+    m_actions->setUpThreshold(cxTE_MaxDays, lblNotContact);
     // 4. The quick-list counts.
-    countNotContacted();
     countExpired();
     // 5. Every customer.
     openList({}, false);
@@ -297,10 +283,6 @@ void TFSearchPerson::buildControls()
     Label4->setObjectName(QStringLiteral("Label4"));
     cxTE_MaxDays = new QLineEdit(this);
     cxTE_MaxDays->setObjectName(QStringLiteral("cxTE_MaxDays"));
-    cxTE_MaxDays->setMaxLength(3);
-    cxTE_MaxDays->setFixedWidth(40);
-    cxTE_MaxDays->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), cxTE_MaxDays));
-    connect(cxTE_MaxDays, &QLineEdit::textChanged, this, &TFSearchPerson::maxDaysChanged);
     lblNotContact = new QLabel(QStringLiteral("天没联系的客户"), this);
     lblNotContact->setObjectName(QStringLiteral("lblNotContact"));
     auto colour = [](QLabel* label, const QColor& c) {
@@ -507,50 +489,10 @@ bool TFSearchPerson::openList(const CustomerCondition& condition, bool defaultSo
     return m_actions->openList(condition, defaultSort ? defaultSortKeys() : QVector<CustomerListModel::SortKey>{});
 }
 
-int TFSearchPerson::countCustomers(const CustomerCondition& condition)
-{
-    // Counted over every customer, as the labels always were, with or without a directory.
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT count(*) from S_CustomInfo where ") + condition.sql());
-    for (const QVariant& v : condition.values())
-        q.addBindValue(v);
-    if (q.exec() && q.next())
-        return q.value(0).toInt();
-    plain(this, dbMessage(q.lastError()));
-    return 0;
-}
-
-void TFSearchPerson::countNotContacted()
-{
-    const int n = countCustomers(CustomerCondition::notContactedFor(m_threshold, Clock::today()));
-    lblNotContact->setText(QStringLiteral("天没联系的客户(%1)").arg(n));
-}
-
 void TFSearchPerson::countExpired()
 {
-    const int n = countCustomers(CustomerCondition::expired(Clock::today()));
+    const int n = m_actions->countCustomers(CustomerCondition::expired(Clock::today()));
     lblExpired->setText(QStringLiteral("蓝色标示为已经过期的客户(%1)").arg(n));
-}
-
-void TFSearchPerson::maxDaysChanged(const QString& text)
-{
-    if (!isVisible())
-        return;
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n < 0) {
-        m_threshold = 0;
-        DBGE_list->setThreshold(0);
-        MessageBox::warning(this, QStringLiteral("请填写数值。"));
-        cxTE_MaxDays->setFocus();
-        return;
-    }
-    m_threshold = n;
-    const QString error = SqlTransaction::runOne(db(), QStringLiteral("update S_ComSetup set userDefField1 = ?"), {text});
-    if (!error.isEmpty())
-        plain(this, error);
-    DBGE_list->setThreshold(n);
-    countNotContacted();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -667,14 +609,14 @@ void TFSearchPerson::SB_SearchFieldClick()
 
 void TFSearchPerson::lblNotContactClick()
 {
-    if (m_threshold > 0)
-        openList(CustomerCondition::notContactedFor(m_threshold, Clock::today()), false);
+    if (threshold() > 0)
+        openList(CustomerCondition::notContactedFor(threshold(), Clock::today()), false);
 }
 
 void TFSearchPerson::N_notContactClick()
 {
-    if (m_threshold > 0)
-        openList(m_lastQuery && CustomerCondition::notContactedFor(m_threshold, Clock::today()), false);
+    if (threshold() > 0)
+        openList(m_lastQuery && CustomerCondition::notContactedFor(threshold(), Clock::today()), false);
 }
 
 void TFSearchPerson::lblExpiredClick() { openList(CustomerCondition::expired(Clock::today()), false); }

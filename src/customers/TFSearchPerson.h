@@ -69,7 +69,7 @@ public:
     qint64 currentDirectoryId() const { return m_classId; }
     QString currentDirectoryName() const { return m_className; }
     const CustomerCondition& lastQuery() const { return m_lastQuery; }
-    int threshold() const { return m_threshold; }
+    int threshold() const { return m_actions->threshold(); }
     bool bookFlag() const { return m_bookFlag; }
     QString recIncall() const { return m_recIncall; }
     QString recFromto() const { return m_recFromto; }
@@ -133,10 +133,7 @@ private:
     // Opens the list with the base list narrowed by the condition; with the default sort when
     // asked. A database error is shown and leaves the list closed.
     bool openList(const CustomerCondition& condition, bool defaultSort);
-    int countCustomers(const CustomerCondition& condition);
-    void countNotContacted();
     void countExpired();
-    void maxDaysChanged(const QString& text);
     QVector<CustomerListModel::SortKey> defaultSortKeys() const;
     QString folder() const;
 
@@ -158,7 +155,6 @@ private:
     QString m_className;
     CustomerCondition m_lastQuery;
     CustomerCondition m_whereField;
-    int m_threshold = 0;
     bool m_bookFlag = false;
     bool m_printCover = false;
     bool m_groupEmail = false;
