@@ -73,6 +73,31 @@ bool CustomerListActions::openList(const CustomerCondition& condition, const QVe
     return ok;
 }
 
+QVector<CustomerListModel::SortKey> CustomerListActions::defaultSortKeys()
+{
+    // Only columns of the grid are sorted by: a name from the settings file that is none of them
+    // leaves the list as the query gave it.
+    QVector<CustomerListModel::SortKey> keys;
+    const std::pair<QString, int> named[] = {{DM_ADOConn->getSortFieldName1(), DM_ADOConn->getSortType1()},
+                                             {DM_ADOConn->getSortFieldName2(), DM_ADOConn->getSortType2()}};
+    for (const auto& [field, type] : named) {
+        if (field.trimmed().isEmpty())
+            continue;
+        const int column = CustomerColumns::ofField(field);
+        if (column < 0)
+            return {};
+        keys.push_back({column, type == 1});
+    }
+    return keys;
+}
+
+void CustomerListActions::applyDefaultSort()
+{
+    const QVector<CustomerListModel::SortKey> keys = defaultSortKeys();
+    if (!keys.isEmpty() && m_grid->list()->isOpen())
+        m_grid->sortList(keys);
+}
+
 bool CustomerListActions::reopenList(qint64 moveTo)
 {
     CustomerListModel* list = m_grid->list();
@@ -284,34 +309,43 @@ bool CustomerListActions::deleteSelection(const QString& question, const QString
         names.insert(id, cell(row, "CustomName"));
     }
     QVector<qint64> deleted;
-    QString error;
     {
         BusyScope busy(this);
-        CustomerRemoval remover(db(), FMySch ? FMySch->engine() : nullptr);
-        error = remover.removeUnlessSold(
-            ids,
-            [this, &names](qint64 id, bool sold) {
-                // Between the rows the window paints.
-                QCoreApplication::processEvents();
-                if (sold)
-                    MessageBox::warning(m_window, QStringLiteral("客户：") + names.value(id)
-                                                      + QStringLiteral(" 有销售记录，不能删除！"));
-            },
-            &deleted);
-    }
-    if (!error.isEmpty()) {
-        MessageBox::error(m_window, QStringLiteral("无法删除。\n\r\n\r") + error);
-        return false;
+        deleted = deleteCustomers(m_window, ids, [&names](qint64 id) { return names.value(id); });
     }
     if (deleted.isEmpty())
         return false;
     reopenList(-1);
+    return true;
+}
+
+QVector<qint64> CustomerListActions::deleteCustomers(QWidget* parent, const QVector<qint64>& customIds,
+                                                     const std::function<QString(qint64)>& nameOf)
+{
+    QVector<qint64> deleted;
+    CustomerRemoval remover(db(), FMySch ? FMySch->engine() : nullptr);
+    const QString error = remover.removeUnlessSold(
+        customIds,
+        [parent, &nameOf](qint64 id, bool sold) {
+            // Between the customers the window paints.
+            QCoreApplication::processEvents();
+            if (sold)
+                MessageBox::warning(parent, QStringLiteral("客户：") + nameOf(id) + QStringLiteral(" 有销售记录，不能删除！"));
+        },
+        &deleted);
+    if (!error.isEmpty()) {
+        MessageBox::error(parent, QStringLiteral("无法删除。\n\r\n\r") + error);
+        return {};
+    }
+    if (deleted.isEmpty())
+        return {};
+    DM_ADOConn->SetCustomChange(true);
     if (ShellWindow* shell = ShellWindow::current()) {
+        shell->setIsNeedSave(true);
         shell->statCustom();
         shell->StatTotal();
     }
-    DM_ADOConn->SetCustomChange(true);
-    return true;
+    return deleted;
 }
 
 bool CustomerListActions::moveSelection(const std::function<void()>& afterMove)

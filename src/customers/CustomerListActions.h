@@ -40,6 +40,10 @@ public:
     // Opens the list with the base list narrowed by the condition, in that order; a database
     // error is shown and leaves the list closed.
     bool openList(const CustomerCondition& condition, const QVector<CustomerListModel::SortKey>& sort);
+    // The default sort of the settings (defaultsort.ini through the data module): none when a
+    // sort column is none of the grid's. Applied to the open list in memory.
+    static QVector<CustomerListModel::SortKey> defaultSortKeys();
+    void applyDefaultSort();
     // The list again with its condition and order, the cursor on the customer (when listed).
     bool reopenList(qint64 moveTo);
     void moveToCustomer(qint64 customId);
@@ -83,6 +87,12 @@ public:
     // when customers went: the list is reopened, the main window recounts its customer figures
     // and the data module hears that customers changed.
     bool deleteSelection(const QString& question, const QString& caption, QMessageBox::Icon icon);
+    // Deletes the customers with their reminders, each one with sales kept and named (nameOf),
+    // the window painting between the customers; a failure is shown. The main window recounts
+    // its customer figures and offers a backup, the data module hears that customers changed.
+    // Answers the ids that went.
+    static QVector<qint64> deleteCustomers(QWidget* parent, const QVector<qint64>& customIds,
+                                           const std::function<QString(qint64)>& nameOf);
     // The selection filed in the directory the picker "请选择要移入的目录" returns; 禁止修改客户资料
     // refuses it. afterMove runs once the list is reopened, before the report of the count.
     bool moveSelection(const std::function<void()>& afterMove = {});

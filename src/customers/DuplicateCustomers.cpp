@@ -1,6 +1,5 @@
 #include "customers/DuplicateCustomers.h"
 
-#include "customers/CustomerRemoval.h"
 #include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
 
@@ -56,18 +55,6 @@ std::optional<QVector<qint64>> DuplicateCustomers::sharedMobileIds(QString* erro
     while (q.next())
         ids << q.value(0).toLongLong();
     return ids;
-}
-
-QString DuplicateCustomers::remove(const QVector<qint64>& customIds, ReminderEngine* engine,
-                                   const std::function<void(qint64)>& refused, QVector<qint64>* deleted)
-{
-    return CustomerRemoval(m_db, engine).removeUnlessSold(
-        customIds,
-        [&refused](qint64 id, bool sold) {
-            if (sold && refused)
-                refused(id);
-        },
-        deleted);
 }
 
 QString DuplicateCustomers::moveAll(const QVector<qint64>& customIds, qint64 nodeId)

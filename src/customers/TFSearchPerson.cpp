@@ -16,6 +16,7 @@
 #include "customers/TFEditPerson.h"
 #include "customers/TFManContact.h"
 #include "customers/TFSearchField.h"
+#include "customers/LabelClicks.h"
 #include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
 #include "data/TDM_ADOConn.h"
@@ -53,26 +54,6 @@
 #include <QWindow>
 
 namespace {
-// Clicks on the quick-list labels.
-class LabelClicks : public QObject {
-public:
-    LabelClicks(QObject* parent, std::function<void(QObject*)> onClick) : QObject(parent), m_onClick(std::move(onClick)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_onClick(watched);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(QObject*)> m_onClick;
-};
-
 void plain(QWidget* parent, const QString& text)
 {
     MessageBox::show(parent, text, QStringLiteral("提示"), QMessageBox::NoIcon);
@@ -459,34 +440,11 @@ CustomerFilters TFSearchPerson::filters() const
 // ---------------------------------------------------------------------------------------------
 // The list
 
-QVector<CustomerListModel::SortKey> TFSearchPerson::defaultSortKeys() const
-{
-    // Only columns of the grid are sorted by: a name from the settings file that is none of them
-    // leaves the list as the query gave it.
-    QVector<CustomerListModel::SortKey> keys;
-    const std::pair<QString, int> named[] = {{DM_ADOConn->getSortFieldName1(), DM_ADOConn->getSortType1()},
-                                             {DM_ADOConn->getSortFieldName2(), DM_ADOConn->getSortType2()}};
-    for (const auto& [field, type] : named) {
-        if (field.trimmed().isEmpty())
-            continue;
-        const int column = CustomerColumns::ofField(field);
-        if (column < 0)
-            return {};
-        keys.push_back({column, type == 1});
-    }
-    return keys;
-}
-
-void TFSearchPerson::applyDefaultSort()
-{
-    const QVector<CustomerListModel::SortKey> keys = defaultSortKeys();
-    if (!keys.isEmpty() && DBGE_list->list()->isOpen())
-        DBGE_list->sortList(keys);
-}
+void TFSearchPerson::applyDefaultSort() { m_actions->applyDefaultSort(); }
 
 bool TFSearchPerson::openList(const CustomerCondition& condition, bool defaultSort)
 {
-    return m_actions->openList(condition, defaultSort ? defaultSortKeys() : QVector<CustomerListModel::SortKey>{});
+    return m_actions->openList(condition, defaultSort ? m_actions->defaultSortKeys() : QVector<CustomerListModel::SortKey>{});
 }
 
 void TFSearchPerson::countExpired()

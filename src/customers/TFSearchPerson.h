@@ -134,7 +134,6 @@ private:
     // asked. A database error is shown and leaves the list closed.
     bool openList(const CustomerCondition& condition, bool defaultSort);
     void countExpired();
-    QVector<CustomerListModel::SortKey> defaultSortKeys() const;
     QString folder() const;
 
     // The actions' helpers, shared with the customer manager.
