@@ -58,6 +58,7 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QVariant v = index.data(Qt::EditRole);
+        editor->setProperty("shownValue", v);
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             int at = -1;
             for (int i = 0; i < box->count() && at < 0; ++i)
@@ -71,15 +72,20 @@ public:
         }
     }
 
+    // Only what the user changed is handed on: a typed text even when it reads as before (typing
+    // a card number again recomputes the birthday), a choice or a date when it differs.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
+        const QVariant shown = editor->property("shownValue");
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            if (box->currentIndex() >= 0)
+            if (box->currentIndex() >= 0 && (shown.isNull() || box->currentData().toString() != shown.toString()))
                 model->setData(index, box->currentData(), Qt::EditRole);
         } else if (auto* date = qobject_cast<OptionalDateEdit*>(editor)) {
-            model->setData(index, date->dateOrNull(), Qt::EditRole);
+            if (date->dateOrNull() != shown.toDate())
+                model->setData(index, date->dateOrNull(), Qt::EditRole);
         } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            model->setData(index, edit->text(), Qt::EditRole);
+            if (edit->isModified())
+                model->setData(index, edit->text(), Qt::EditRole);
         }
     }
 

@@ -268,10 +268,8 @@ bool CustomerEditRows::setData(const QModelIndex& index, const QVariant& value, 
         if (!ok)
             return false;
     }
-    const QVariant v = normalised(index.column(), value);
-    if (same(m_rows[index.row()].values[index.column()], v))
-        return true;
-    store(index.row(), index.column(), v);
+    // Told even when the value reads as before: the user typed it.
+    store(index.row(), index.column(), normalised(index.column(), value));
     emit cellEdited(index.row(), m_columns[index.column()].field);
     return true;
 }

@@ -80,7 +80,8 @@ public:
     QString shown(int row, int column) const;
 
 signals:
-    // The user changed a cell through the grid (not the tool's own rules).
+    // The user typed or chose a cell's value through the grid (not the tool's own rules), also
+    // one that reads as before.
     void cellEdited(int row, const QString& field);
 
 private:
