@@ -75,12 +75,13 @@ void BM_BirthdayToolAllGregorian(benchmark::State& state)
         return;
     }
     const int customers = int(state.range(0));
-    const CustomerCondition chosen =
-        (customers == kSmall ? CustomerCondition(QStringLiteral("nodeId = ?"), {1}) : CustomerCondition())
-        && CustomerCondition::withoutBirthdayReminder();
+    const CustomerCondition directory =
+        customers == kSmall ? CustomerCondition(QStringLiteral("nodeId = ?"), {1}) : CustomerCondition();
+    // What the manager hands over: the customers of the directory without a birthday reminder.
+    const CustomerCondition chosen = directory && CustomerCondition::withoutBirthdayReminder();
     for (auto _ : state) {
         state.PauseTiming();
-        if (!f->reset(chosen)) {
+        if (!f->reset(directory)) {
             state.SkipWithError("reset failed");
             break;
         }
