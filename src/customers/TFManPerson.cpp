@@ -39,13 +39,6 @@ void plain(QWidget* parent, const QString& text)
     MessageBox::show(parent, text, QStringLiteral("提示"), QMessageBox::NoIcon);
 }
 
-void colour(QLabel* label, const QColor& c)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, c);
-    label->setPalette(p);
-    label->setCursor(Qt::PointingHandCursor);
-}
 } // namespace
 
 TFManPerson::TFManPerson(QWidget* parent) : QDialog(parent)
@@ -114,17 +107,11 @@ void TFManPerson::buildControls()
     ST_num = new QLabel(this);
     ST_num->setObjectName(QStringLiteral("ST_num"));
     ST_num->setMinimumWidth(110);
-    lblRepeat = new QLabel(QStringLiteral("红色标识为手机号码重复的客户"), this);
-    lblRepeat->setObjectName(QStringLiteral("lblRepeat"));
-    Label4 = new QLabel(QStringLiteral("绿色标识为超过"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    lblRepeat = clickableLabel("lblRepeat", QStringLiteral("红色标识为手机号码重复的客户"), QColor(0xFF, 0x00, 0x00), this);
+    Label4 = clickableLabel("Label4", QStringLiteral("绿色标识为超过"), notContactedColour(), this);
     cxTE_MaxDays = new QLineEdit(this);
     cxTE_MaxDays->setObjectName(QStringLiteral("cxTE_MaxDays"));
-    lblNotContact = new QLabel(QStringLiteral("天没联系的客户"), this);
-    lblNotContact->setObjectName(QStringLiteral("lblNotContact"));
-    colour(lblRepeat, QColor(0xFF, 0x00, 0x00));
-    colour(Label4, QColor(0x00, 0x80, 0x00));
-    colour(lblNotContact, QColor(0x00, 0x80, 0x00));
+    lblNotContact = clickableLabel("lblNotContact", QStringLiteral("天没联系的客户"), notContactedColour(), this);
     auto* clicks = new LabelClicks(this, [this](QObject* label) {
         if (label == lblRepeat)
             N_viewRepeatClick();
@@ -481,37 +468,27 @@ void TFManPerson::BB_reportClick()
         m_actions->exportList(CustomerListActions::Export::OtherDirectoriesAsStored);
 }
 
-void TFManPerson::N_batchEditClick()
+template <class Tool>
+void TFManPerson::runBatchTool(bool (Tool::*open)(const CustomerCondition&), const CustomerCondition& customers)
 {
     if (busy() || !Rights::require(QStringLiteral("L2"), this))
         return;
     const bool layoutChanged = DBGE_list->layoutModified();
-    QPointer<TFBatchEdit> tool = new TFBatchEdit(this);
+    QPointer<Tool> tool = new Tool(this);
     bool saved = false;
-    if (tool->SetAdoSql(m_batch))
+    if ((tool->*open)(customers))
         saved = tool->exec() == QDialog::Accepted;
     delete tool.data();
     if (saved)
         m_actions->reopenList(-1);
+    // The tools leave the grid's layout as the user had it.
     if (!layoutChanged)
         DBGE_list->clearLayoutModified();
 }
 
-void TFManPerson::N_BatchBirthClick()
-{
-    if (busy() || !Rights::require(QStringLiteral("L2"), this))
-        return;
-    const bool layoutChanged = DBGE_list->layoutModified();
-    QPointer<TFBatchBirth> tool = new TFBatchBirth(this);
-    bool saved = false;
-    if (tool->setBirthSql(birthdayCondition()))
-        saved = tool->exec() == QDialog::Accepted;
-    delete tool.data();
-    if (saved)
-        m_actions->reopenList(-1);
-    if (!layoutChanged)
-        DBGE_list->clearLayoutModified();
-}
+void TFManPerson::N_batchEditClick() { runBatchTool(&TFBatchEdit::SetAdoSql, m_batch); }
+
+void TFManPerson::N_BatchBirthClick() { runBatchTool(&TFBatchBirth::setBirthSql, birthdayCondition()); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -82,6 +82,8 @@ private:
     void loadTree(std::optional<qint64> select = std::nullopt);
     void directoryRenamed(qint64 id, const QString& newName);
     bool openList(const CustomerCondition& condition, bool defaultSort);
+    template <class Tool>
+    void runBatchTool(bool (Tool::*open)(const CustomerCondition&), const CustomerCondition& customers);
     QString folder() const;
 
     CustomerListActions* m_actions = nullptr;

@@ -258,23 +258,11 @@ void TFSearchPerson::buildControls()
     ST_num = new QLabel(this);
     ST_num->setObjectName(QStringLiteral("ST_num"));
     ST_num->setMinimumWidth(120);
-    lblExpired = new QLabel(QStringLiteral("蓝色标示为已经过期的客户"), this);
-    lblExpired->setObjectName(QStringLiteral("lblExpired"));
-    Label4 = new QLabel(QStringLiteral("绿色标识为超过"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    lblExpired = clickableLabel("lblExpired", QStringLiteral("蓝色标示为已经过期的客户"), QColor(0x00, 0x00, 0xFF), this);
+    Label4 = clickableLabel("Label4", QStringLiteral("绿色标识为超过"), notContactedColour(), this);
     cxTE_MaxDays = new QLineEdit(this);
     cxTE_MaxDays->setObjectName(QStringLiteral("cxTE_MaxDays"));
-    lblNotContact = new QLabel(QStringLiteral("天没联系的客户"), this);
-    lblNotContact->setObjectName(QStringLiteral("lblNotContact"));
-    auto colour = [](QLabel* label, const QColor& c) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, c);
-        label->setPalette(p);
-        label->setCursor(Qt::PointingHandCursor);
-    };
-    colour(lblExpired, QColor(0x00, 0x00, 0xFF));
-    colour(Label4, QColor(0x00, 0x80, 0x00));
-    colour(lblNotContact, QColor(0x00, 0x80, 0x00));
+    lblNotContact = clickableLabel("lblNotContact", QStringLiteral("天没联系的客户"), notContactedColour(), this);
     auto* clicks = new LabelClicks(this, [this](QObject* label) {
         if (label == lblExpired)
             lblExpiredClick();

@@ -4,6 +4,7 @@
 // asked, and message boxes, prompts and file dialogs recorded. Screenshots of the windows go to
 // $MOCHEL_SCREENSHOTS when it is set.
 #include "CustomerFixture.h"
+#include "SearchFixture.h"
 #include "calendar/ReminderEngine.h"
 #include "calendar/TFMySch.h"
 #include "calendar/TFNoticeWin.h"
@@ -99,19 +100,7 @@ inline qint64 idOf(const QString& name)
     return customertest::scalar(QStringLiteral("select CustomId from S_CustomInfo where CustomName = ?"), {name}).toLongLong();
 }
 
-inline bool addCustomer(const QVariantMap& fields)
-{
-    QStringList columns, marks;
-    QVariantList values;
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        columns << it.key();
-        marks << QStringLiteral("?");
-        values << it.value();
-    }
-    return customertest::exec(QStringLiteral("insert into S_CustomInfo (%1) values (%2)")
-                                  .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                              values);
-}
+using searchtest::addCustomer;
 
 inline QString field(const QString& name, const char* column)
 {
