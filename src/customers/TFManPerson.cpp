@@ -375,7 +375,9 @@ void TFManPerson::N_smsClick()
     QStringList numbers;
     for (int row : rows)
         numbers << m_actions->cell(row, "mobileNo");
-    CommandRegistry::run(QStringLiteral("TFSendOneSms"), this, {{QStringLiteral("mobileNo"), numbers.join(QLatin1Char(';'))}});
+    CommandRegistry::run(QStringLiteral("TFSendOneSms"), this,
+                         {{QStringLiteral("caption"), QStringLiteral("发送短信")},
+                          {QStringLiteral("mobileNo"), numbers.join(QLatin1Char(';'))}});
 }
 
 void TFManPerson::N_viewRepeatClick()
