@@ -88,6 +88,10 @@ TFBatchBirth::TFBatchBirth(QWidget* parent) : QDialog(parent)
     DBGE_List->setRows(m_rows);
     DBGE_List->horizontalHeader()->resizeSection(m_rows->columnOfField(kCard), 160);
     DBGE_List->horizontalHeader()->resizeSection(m_rows->columnOfField(kBirth), 110);
+    for (const char* f : {"mobileNo", "ContactTel"})
+        DBGE_List->horizontalHeader()->resizeSection(m_rows->columnOfField(QLatin1String(f)), 110);
+    for (const char* f : {"CustomCompany", "CompanyAddress"})
+        DBGE_List->horizontalHeader()->resizeSection(m_rows->columnOfField(QLatin1String(f)), 150);
     // A user who may not see numbers does not see them here either.
     if (Rights::withheld(QStringLiteral("L14")))
         for (const char* field : {"ContactTel", "mobileNo"})

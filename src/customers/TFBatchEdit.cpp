@@ -119,6 +119,12 @@ TFBatchEdit::TFBatchEdit(QWidget* parent) : QDialog(parent)
     layout->addWidget(DBGE_list, 1);
     layout->addLayout(bottom);
 
+    // Numbers and long texts get the room they take.
+    QHeaderView* header = DBGE_list->horizontalHeader();
+    for (const char* f : {"mobileNo", "ContactTel", "contactFax"})
+        header->resizeSection(m_rows->columnOfField(QLatin1String(f)), 110);
+    for (const char* f : {"PersonId", "CustomCompany", "CompanyAddress", "CustomMemo", "ContactEmail", "customweb"})
+        header->resizeSection(m_rows->columnOfField(QLatin1String(f)), 150);
     // The captions of the user-defined fields.
     for (const MyFieldRecord& r : MyFieldStore(DM_ADOConn->ADOConn()).load())
         if (const int c = m_rows->columnOfField(r.fieldName); c >= 0 && !r.caption.isEmpty())

@@ -198,6 +198,7 @@ void TestBatchTools::batchEditColumns()
     QCOMPARE(rows->data(rows->index(0, rows->columnOfField("MyInt1"))).toString(), QString("批发价"));
     QCOMPARE(rows->data(rows->index(0, rows->columnOfField("fee"))).toString(), QString("12.50"));
     QCOMPARE(tool->findChild<QLabel*>("lblCount")->text(), QString("记录数：1"));
+    tool->grid()->scrollTo(rows->index(0, rows->columnOfField("AlarmDate")));
     managertest::screenshot(tool, "TFBatchEdit");
     // A user who may not see numbers does not see them here.
     m_env.withhold("L14");

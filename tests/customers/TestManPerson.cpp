@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using customertest::exec;
 using customertest::scalar;
@@ -216,9 +217,20 @@ void TestManPerson::locationFill()
     QCOMPARE(m_env.messages->texts(), QStringList{"确定要将列表中没有填写城市和区号的记录根据手机号码归属地填充吗？"});
     QVERIFY(field("张三", "CustomCity").isEmpty());
 
+    // While it works through the rows the window paints, but takes no command and does not close.
+    bool busy = false, stillOpen = false;
+    QTimer::singleShot(0, m_window, [&] {
+        busy = m_window->busy();
+        m_window->close();
+        stillOpen = m_window->isVisible();
+        trigger(m_window, "N_updateNowhere");
+    });
     m_env.messages->answer(QMessageBox::Yes);
     QVERIFY(trigger(m_window, "N_updateNowhere"));
-    QCOMPARE(m_env.messages->last(), QString("操作完成。\r\n共填充2条记录。"));
+    QVERIFY(busy);
+    QVERIFY(stillOpen);
+    QCOMPARE(m_env.messages->texts(), QStringList({"确定要将列表中没有填写城市和区号的记录根据手机号码归属地填充吗？",
+                                                   "操作完成。\r\n共填充2条记录。"}));
     // Eleven characters and an area code shorter than three: filled, in the list as well.
     QCOMPARE(field("张三", "userDefField3"), QString("010"));
     QCOMPARE(field("张三", "CustomProvince"), QString("北京"));
