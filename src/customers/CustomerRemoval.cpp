@@ -50,6 +50,29 @@ std::optional<bool> CustomerRemoval::hasSales(qint64 customId, QString* error) c
     return q.value(0).toInt() > 0;
 }
 
+QString CustomerRemoval::removeUnlessSold(const QVector<qint64>& customIds,
+                                          const std::function<void(qint64, bool)>& checked, QVector<qint64>* deleted)
+{
+    deleted->clear();
+    QVector<qint64> going;
+    for (qint64 id : customIds) {
+        QString error;
+        const std::optional<bool> sales = hasSales(id, &error);
+        if (!sales)
+            return error;
+        if (!*sales)
+            going << id;
+        if (checked)
+            checked(id, *sales);
+    }
+    if (going.isEmpty())
+        return {};
+    const QString error = removeCustomers(going);
+    if (error.isEmpty())
+        *deleted = going;
+    return error;
+}
+
 // A failure after the planner took part: the transaction is rolled back, and the engine reads its
 // events again so that its views do not miss reminders that are still there.
 QString CustomerRemoval::finish(bool ok, const QString& error, bool remindersTouched)
@@ -114,29 +137,6 @@ QString CustomerRemoval::removeCustomers(const QVector<qint64>& customIds)
             error = dbMessage(m_db);
     }
     return finish(ok, error, touched);
-}
-
-QString CustomerRemoval::removeUnlessSold(const QVector<qint64>& customIds,
-                                          const std::function<void(qint64, bool)>& checked, QVector<qint64>* deleted)
-{
-    deleted->clear();
-    QVector<qint64> going;
-    for (qint64 id : customIds) {
-        QString error;
-        const std::optional<bool> sales = hasSales(id, &error);
-        if (!sales)
-            return error;
-        if (!*sales)
-            going << id;
-        if (checked)
-            checked(id, *sales);
-    }
-    if (going.isEmpty())
-        return {};
-    const QString error = removeCustomers(going);
-    if (error.isEmpty())
-        *deleted = going;
-    return error;
 }
 
 QString CustomerRemoval::removeHistoryRow(qint64 historyId, const QStringList& kinds)
