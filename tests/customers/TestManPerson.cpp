@@ -16,6 +16,8 @@
 #include "customers/TFNewImport.h"
 #include "customers/TFViewRepeat.h"
 #include "customers/DirectoryDropDown.h"
+#include "sms/SmsCommands.h"
+#include "sms/TFSendOneSms.h"
 #include "support/TestRegistry.h"
 #include "support/XlsxReadBack.h"
 
@@ -125,8 +127,6 @@ void TestManPerson::init()
 void TestManPerson::cleanup()
 {
     delete m_window;
-    for (const char* name : {"TFSendOneSms"})
-        CommandRegistry::remove(name);
     m_env.stop();
 }
 
@@ -354,16 +354,21 @@ void TestManPerson::newCustomerNeedsDirectory()
 
 void TestManPerson::smsToSelection()
 {
-    QVariantMap handed;
-    CommandRegistry::add("TFSendOneSms", [&handed](QWidget*, const QVariantMap& args) { handed = args; });
+    SmsCommands::registerAll();
+    QStringList opened;
+    whenModal<TFSendOneSms>([&opened](TFSendOneSms* form) {
+        opened << form->findChild<QLineEdit*>("E_num")->text() << form->findChild<QLineEdit*>("E_name")->text();
+        form->close();
+    });
     open();
-    // Nothing selected: nothing sent.
+    // Nothing selected: no form.
     m_window->grid()->selectionModel()->setCurrentIndex(m_window->grid()->list()->index(0, 3), QItemSelectionModel::NoUpdate);
     QVERIFY(trigger(m_window, "N_sms"));
-    QVERIFY(handed.isEmpty());
+    // The numbers of the selection, in the order it was made, looked up by the form.
     select({"赵六", "张三"});
     QVERIFY(trigger(m_window, "N_sms"));
-    QCOMPARE(handed.value("mobileNo").toString(), QString("13700000005;13900000001"));
+    QCOMPARE(opened.value(0), QString("13700000005;13900000001"));
+    QVERIFY(opened.value(1).contains("赵六"));
 }
 
 void TestManPerson::notContactedList()
