@@ -35,6 +35,10 @@ void AppCommands::registerAll()
         dialog->exec();
         delete dialog;
     });
+    // A help page of the maker's web site. Arguments: "page", the page's name.
+    CommandRegistry::add(QStringLiteral("MakerPage"), [](QWidget* parent, const QVariantMap& args) {
+        TFMainFrm::openMakerPage(parent, args.value(QStringLiteral("page")).toString());
+    });
     registerCare();
     CustomerCommands::registerAll();
     CalendarCommands::registerAll();

@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -550,7 +551,7 @@ QWidget* TFMainFrm::buildRightColumn()
     list->addStretch();
     LBHomepage = hoverLabel(QStringLiteral("LBHomepage"), QStringLiteral("官网：") + MakerInfo::homepage(), column);
     LBHomepage->setWordWrap(true);
-    connect(LBHomepage, &TileLabel::clicked, this, [this] { openMakerPage({}); });
+    connect(LBHomepage, &TileLabel::clicked, this, [this] { openMakerPage(this, {}); });
     list->addWidget(LBHomepage);
     return column;
 }
@@ -683,13 +684,13 @@ void TFMainFrm::RunCommand(int tag)
         return;
     switch (tag) {
     case 704:
-        openMakerPage(QStringLiteral("wifimobile.htm"));
+        openMakerPage(this, QStringLiteral("wifimobile.htm"));
         return;
     case 705:
-        openMakerPage(QStringLiteral("wxgh.htm"));
+        openMakerPage(this, QStringLiteral("wxgh.htm"));
         return;
     case 706:
-        openMakerPage(QStringLiteral("exportexcel.htm"));
+        openMakerPage(this, QStringLiteral("exportexcel.htm"));
         return;
     default:
         break;
@@ -720,7 +721,7 @@ void TFMainFrm::RunCommand(int tag)
     runForm(QLatin1String(command->form), caption, args);
 }
 
-void TFMainFrm::openMakerPage(const QString& page)
+void TFMainFrm::openMakerPage(QWidget* owner, const QString& page)
 {
     // The hourglass lasts for the call only; a failure found during it is said after it.
     auto during = std::make_shared<bool>(true);
@@ -728,17 +729,17 @@ void TFMainFrm::openMakerPage(const QString& page)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Shell::openUrl(
         MakerInfo::homepage() + page,
-        [this, during, atOnce](const QString& text) {
+        [owner = QPointer<QWidget>(owner), during, atOnce](const QString& text) {
             if (*during)
                 *atOnce = text;
             else
-                MessageBox::warning(this, text);
+                MessageBox::warning(owner, text);
         },
-        this);
+        owner);
     *during = false;
     QApplication::restoreOverrideCursor();
     if (!atOnce->isEmpty())
-        MessageBox::warning(this, *atOnce);
+        MessageBox::warning(owner, *atOnce);
 }
 
 void TFMainFrm::openPeriodList(const QString& kind, const QString& period)

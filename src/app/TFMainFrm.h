@@ -27,6 +27,8 @@ class myImage1;
 class TFMainFrm : public QMainWindow, public ShellWindow {
     Q_OBJECT
 public:
+    // A page of the maker's web site in the desktop's browser; a failure is told over owner.
+    static void openMakerPage(QWidget* owner, const QString& page);
     explicit TFMainFrm(QWidget* parent = nullptr);
     ~TFMainFrm() override;
 
@@ -112,7 +114,6 @@ private:
     void notePicture(const QString& name);   // remembered for the next report when missing
     void reportMissingPictures();
     void showHelpPage();
-    void openMakerPage(const QString& page);
     void hideToTray();
     void runForm(const QString& name, const QString& caption, const QVariantMap& args = {});
     void openPeriodList(const QString& kind, const QString& period);

@@ -737,7 +737,7 @@ void TFSearchPerson::N_smsClick()
     if (rows.isEmpty())
         return;
     const CustomerListModel* list = DBGE_list->list();
-    QVector<StagedRecipient> recipients;
+    QVector<QueryRecipient> recipients;
     recipients.reserve(rows.size());
     for (int row : rows)
         recipients.push_back({cellOf(list, row, "mobileNo"), cellOf(list, row, "CustomName"), cellOf(list, row, "MobileType"),

@@ -208,8 +208,11 @@ void TestMainFrm::makerLinks()
     m_main->RunCommand(704);
     m_main->RunCommand(705);
     m_main->RunCommand(706);
+    // The help buttons of other windows reach the maker's pages through the same way.
+    TFMainFrm::openMakerPage(nullptr, QStringLiteral("dialf1help.htm"));
     const auto calls = Shell::takeCalls();
-    QCOMPARE(calls.size(), 3);
+    QCOMPARE(calls.size(), 4);
+    QVERIFY(calls[3].target.endsWith("/dialf1help.htm"));
     QVERIFY(calls[0].target.endsWith("/wifimobile.htm"));
     QVERIFY(calls[1].target.endsWith("/wxgh.htm"));
     QVERIFY(calls[2].target.endsWith("/exportexcel.htm"));
