@@ -15,6 +15,7 @@
 #include "telephony/DialRules.h"
 #include "telephony/DialSession.h"
 #include "telephony/DialSettingsGroup.h"
+#include "telephony/LandlineHandset.h"
 #include "telephony/PhoneAppDial.h"
 #include "telephony/TFDialChangeNode.h"
 #include "telephony/VoiceFile.h"
@@ -84,6 +85,12 @@ TFDialUp::TFDialUp(QWidget* owner) : QDialog(owner), m_session(new DialSession(t
     setWindowTitle(QStringLiteral("自动拨号"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildForm();
+    m_handset = std::make_unique<LandlineHandset>(*m_session, btnDialTel);
+    m_handset->pressDial = [this] { btnDialTelClick(); };
+    m_handset->putDown = [this] {
+        if (PRecord->isRecording())
+            PRecord->btnStopClick();
+    };
 
     connect(m_session, &DialSession::memo, this, &TFDialUp::addMemo);
     connect(m_session, &DialSession::rowError, this, &TFDialUp::showRowError);
@@ -101,7 +108,6 @@ TFDialUp::TFDialUp(QWidget* owner) : QDialog(owner), m_session(new DialSession(t
     TDM_ADOConn::MyResizeForm(this);
     m_settings->load();
     m_settings->clearChanged();
-    m_handsetLifted = false;
 
     const QString mobileType = DialSession::configuredMobileType();
     if (mobileType == kWifiAndroid || mobileType == kWifiApple) {
@@ -388,36 +394,26 @@ void TFDialUp::btnDialTelClick()
     if (m_session->commandRunning())
         return;
     // A previous call's recording stays with that call.
-    btnDialTel->setEnabled(false);
-    m_landlineDialRunning = true;
-    m_handsetDuringDial = 0;
-    const DialSession::Outcome outcome = m_session->dialLandline(edtDialTel->text(), [this] { return m_handsetLifted; });
-    m_landlineDialRunning = false;
-    switch (outcome) {
-    case DialSession::Outcome::Dialled:
-        addMemo(QStringLiteral("座机拨号指令完成。"));
-        PRecord->newCall();
-        if (ShellWindow* shell = ShellWindow::current())
-            shell->statTodayTel();
-        stampCustomer(0);
-        // The row is there before the recording starts, so that the recording is this call's.
-        if (m_session->landlineRecords())
-            pressRecord();
-        break;
-    case DialSession::Outcome::Failed:
-        PRecord->controls.btnRecord->setEnabled(false);
-        addMemo(QStringLiteral("拨号指令错误。"));
-        break;
-    default:
-        break;
-    }
-    btnDialTel->setEnabled(true);
-    // The handset moved while the command ran: that lift belonged to this dial, a put-down ends it.
-    const int handset = std::exchange(m_handsetDuringDial, 0);
-    if (handset == WM_LINE_OFFHOOK && m_handsetLifted)
-        btnDialTel->setEnabled(false);
-    else if (handset == WM_LINE_ONHOOK)
-        onLineOnHook();
+    m_handset->dial(edtDialTel->text(), [this](DialSession::Outcome outcome) {
+        switch (outcome) {
+        case DialSession::Outcome::Dialled:
+            addMemo(QStringLiteral("座机拨号指令完成。"));
+            PRecord->newCall();
+            if (ShellWindow* shell = ShellWindow::current())
+                shell->statTodayTel();
+            stampCustomer(0);
+            // The row is there before the recording starts, so that the recording is this call's.
+            if (m_session->landlineRecords())
+                pressRecord();
+            break;
+        case DialSession::Outcome::Failed:
+            PRecord->controls.btnRecord->setEnabled(false);
+            addMemo(QStringLiteral("拨号指令错误。"));
+            break;
+        default:
+            break;
+        }
+    });
     if (std::exchange(m_closeAfterDial, false))
         close();
 }
@@ -428,43 +424,10 @@ void TFDialUp::pressRecord()
     PRecord->btnRecordClick();
 }
 
-void TFDialUp::onLineOffHook()
-{
-    m_handsetLifted = true;
-    if (m_landlineDialRunning) {
-        m_handsetDuringDial = WM_LINE_OFFHOOK;
-        return;
-    }
-    if (btnDialTel->isEnabled())
-        btnDialTelClick();
-    btnDialTel->setEnabled(false);
-}
-
-void TFDialUp::onLineOnHook()
-{
-    m_handsetLifted = false;
-    if (m_landlineDialRunning) {
-        m_handsetDuringDial = WM_LINE_ONHOOK;
-        return;
-    }
-    btnDialTel->setEnabled(true);
-    if (PRecord->isRecording())
-        PRecord->btnStopClick();
-    m_session->landlineEnded();
-}
-
 bool TFDialUp::event(QEvent* e)
 {
-    switch (WindowMessage::messageOf(e)) {
-    case WM_LINE_OFFHOOK:
-        onLineOffHook();
-        return true;
-    case WM_LINE_ONHOOK:
-        onLineOnHook();
-        return true;
-    default:
-        return QDialog::event(e);
-    }
+    // The handset messages; none arrive before the window is made.
+    return (m_handset && m_handset->handle(e)) || QDialog::event(e);
 }
 
 // ---------------------------------------------------------------------------------------------

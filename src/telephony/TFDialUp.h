@@ -9,11 +9,13 @@
 // The handset messages reach it by its class name (TFDialUp); the call states reach its session.
 #include <QDialog>
 #include <QVariant>
+#include <memory>
 
 class ContactRecordList;
 class DialRecordPanel;
 class DialSession;
 class DialSettingsGroup;
+class LandlineHandset;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -67,8 +69,6 @@ private:
     void loadContactRecords(qint64 keep);
     void editContactRecord();
     void searchCustomer();
-    void onLineOffHook();
-    void onLineOnHook();
     void onConnected();
     void onEnded(bool timed, qint64 seconds);
     void onAbandoned();
@@ -117,9 +117,7 @@ private:
     QString m_areaCode;
     QVariant m_nodeId;
     QStringList m_entries;
-    bool m_handsetLifted = false;
-    int m_handsetDuringDial = 0;     // the last handset message of a running landline dial
-    bool m_landlineDialRunning = false;
+    std::unique_ptr<LandlineHandset> m_handset;
     bool m_closeAfterDial = false;
     int FModalCode = QDialog::Rejected;
 };

@@ -6,6 +6,12 @@
 // "changeNode" (true: the customer may be moved to another directory from the window). An opener
 // that has the invokable dialUpClosed(bool) receives the modal result (true: the customer was
 // stamped or moved); one that has SetNodeChanged() hears of a move.
+//
+// "TFAutoDial", modal, the batch dial. Arguments: "kmt_waitcustom" (the queue's rows, one map of
+// field names each) and "lblStat" (its count line). An opener that has the invokable
+// autoDialClosed(bool) receives the modal result (true: a call was finished).
+//
+// "DoScreenDial": the screen-pick dial of the main window's Ctrl+F1, over the given window.
 class TelephonyCommands {
 public:
     static void registerAll();

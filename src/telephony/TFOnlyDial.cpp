@@ -1,0 +1,439 @@
+#include "telephony/TFOnlyDial.h"
+
+#include "common/CommandRegistry.h"
+#include "common/ShellWindow.h"
+#include "customers/CustomerRecord.h"
+#include "customers/TFEditPerson.h"
+#include "data/TDM_ADOConn.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "telephony/CityTable.h"
+#include "telephony/DialKeyFilter.h"
+#include "telephony/DialRecordPanel.h"
+#include "telephony/DialRules.h"
+#include "telephony/DialSession.h"
+#include "telephony/DialSettingsGroup.h"
+#include "telephony/LandlineHandset.h"
+#include "telephony/PhoneAppDial.h"
+#include "telephony/WifiPhoneList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace {
+const QString kWifiAndroid = QStringLiteral("安卓(Wifi)");
+// The owner key of the recordings of numbers that belong to no customer.
+const QString kNoCustomer = QStringLiteral("-1");
+
+QLabel* valueLabel(const char* name, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setMinimumWidth(90);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    return l;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    // Enter dials nothing and changes nothing by itself.
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+TFOnlyDial::TFOnlyDial(QWidget* owner) : QDialog(owner), m_session(new DialSession(this))
+{
+    setObjectName(QStringLiteral("FOnlyDial"));
+    setWindowTitle(QStringLiteral("单独拨号"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    buildForm();
+    m_handset = std::make_unique<LandlineHandset>(*m_session, btnDialTel);
+    m_handset->pressDial = [this] { btnDialTelClick(); };
+    m_handset->putDown = [this] {
+        if (PRecord->isRecording())
+            PRecord->btnStopClick();
+    };
+
+    connect(m_session, &DialSession::memo, this, &TFOnlyDial::addMemo);
+    connect(m_session, &DialSession::rowError, this, &TFOnlyDial::showRowError);
+    connect(m_session, &DialSession::ended, this, [this] { btnOffHook->setEnabled(false); });
+    connect(m_session, &DialSession::abandoned, this, [this] {
+        btnOffHook->setEnabled(false);
+        if (PRecord->isRecording())
+            PRecord->btnStopClick();
+    });
+    PRecord->setRowSource([this] { return &m_session->row(); });
+    PRecord->setKeepsDuration([this] { return m_session->durationStored(); });
+    PRecord->setOwnerKey(kNoCustomer);
+    connect(PRecord, &DialRecordPanel::memo, this, &TFOnlyDial::addMemo);
+    connect(PRecord, &DialRecordPanel::rowError, this, &TFOnlyDial::showRowError);
+    m_session->setCustomId(-1);
+
+    // FormCreate
+    if (PRecord->audioError())
+        addMemo(QStringLiteral("声卡驱动没有正确安装，座机将无法录音：\n") + PRecord->audioErrorText());
+    TDM_ADOConn::MyResizeForm(this);
+    m_settings->load();
+    m_settings->clearChanged();
+    if (DialSession::configuredMobileType() == kWifiAndroid) {
+        if (PhoneAppDial::current().GetMobileHandOk())
+            fillPhoneList();
+        else
+            btnDialMobile->setEnabled(false);
+    }
+    DialSession::unregisterAny();
+}
+
+TFOnlyDial::~TFOnlyDial()
+{
+    PRecord->setClosing(true);
+    if (PRecord->isRecording())
+        PRecord->btnStopClick();
+    disconnect(PRecord, nullptr, this, nullptr);
+    disconnect(m_session, nullptr, this, nullptr);
+    m_session->unregister();
+}
+
+void TFOnlyDial::buildForm()
+{
+    auto* number = new QGroupBox(QStringLiteral("号码"), this);
+    lblType = valueLabel("lblType", number);
+    lblNum = valueLabel("lblNum", number);
+    lblTelCode = valueLabel("lblTelCode", number);
+    lblCity = valueLabel("lblCity", number);
+    lblProvince = valueLabel("lblProvince", number);
+    lblLastCall = valueLabel("lblLastCall", number);
+    auto* ng = new QGridLayout(number);
+    const std::pair<const char*, QLabel*> rows[] = {{"类型：", lblType},     {"号码：", lblNum},
+                                                    {"区号：", lblTelCode},  {"城市：", lblCity},
+                                                    {"省份：", lblProvince}, {"最后拨打号码：", lblLastCall}};
+    int at = 0;
+    for (const auto& [caption, label] : rows) {
+        ng->addWidget(new QLabel(QString::fromUtf8(caption), number), at / 2, (at % 2) * 2);
+        ng->addWidget(label, at / 2, (at % 2) * 2 + 1);
+        ++at;
+    }
+    ng->setColumnStretch(1, 1);
+    ng->setColumnStretch(3, 1);
+
+    auto* dial = new QGroupBox(QStringLiteral("拨号"), this);
+    edtDialTel = new QLineEdit(dial);
+    edtDialTel->setObjectName(QStringLiteral("edtDialTel"));
+    edtDialMobile = new QLineEdit(dial);
+    edtDialMobile->setObjectName(QStringLiteral("edtDialMobile"));
+    DialKeyFilter::install(edtDialTel, DialKeyFilter::dialKeys());
+    DialKeyFilter::install(edtDialMobile, DialKeyFilter::dialKeys());
+    btnDialTel = button("btnDialTel", QStringLiteral("座机拨打"), dial);
+    btnDialMobile = button("btnDialMobile", QStringLiteral("手机拨打(&D)"), dial);
+    btnOffHook = button("btnOffHook", QStringLiteral("挂机(&Z)"), dial);
+    btnOffHook->setEnabled(false);
+    lblDefaultDial = new QLabel(QStringLiteral("默认拨号手机(Wifi)"), dial);
+    lblDefaultDial->setObjectName(QStringLiteral("lblDefaultDial"));
+    lblDefaultDial->setEnabled(false);
+    cbbWifiList = new QComboBox(dial);
+    cbbWifiList->setObjectName(QStringLiteral("cbbWifiList"));
+    cbbWifiList->setEnabled(false);
+    auto* note = new QLabel(QStringLiteral("注：号码中的逗号表示等待1秒。"), dial);
+    note->setObjectName(QStringLiteral("lblCommaNote"));
+    auto* dg = new QGridLayout(dial);
+    dg->addWidget(new QLabel(QStringLiteral("座机拨号："), dial), 0, 0);
+    dg->addWidget(edtDialTel, 0, 1);
+    dg->addWidget(btnDialTel, 0, 2);
+    dg->addWidget(new QLabel(QStringLiteral("手机拨号："), dial), 1, 0);
+    dg->addWidget(edtDialMobile, 1, 1);
+    dg->addWidget(btnDialMobile, 1, 2);
+    dg->addWidget(lblDefaultDial, 2, 0);
+    dg->addWidget(cbbWifiList, 2, 1);
+    dg->addWidget(btnOffHook, 2, 2);
+    dg->addWidget(note, 3, 0, 1, 3);
+    dg->setColumnStretch(1, 1);
+
+    m_settings = new DialSettingsGroup(DialWindow::SingleNumber, this);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setMinimumHeight(Memo1->fontMetrics().height() * 6);
+
+    PRecord = new DialRecordPanel(this);
+
+    btnSave = button("btnSave", QStringLiteral("新增客户(&S)"), this);
+    SB_DialHelp = new QToolButton(this);
+    SB_DialHelp->setObjectName(QStringLiteral("SB_DialHelp"));
+    SB_DialHelp->setText(QStringLiteral("帮助"));
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(btnSave);
+    foot->addStretch();
+    foot->addWidget(SB_DialHelp);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(number);
+    left->addWidget(dial);
+    left->addWidget(Memo1, 1);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(left, 3);
+    middle->addWidget(m_settings, 2, Qt::AlignTop);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(middle, 1);
+    outer->addWidget(PRecord);
+    outer->addLayout(foot);
+    resize(820, 560);
+
+    connect(btnDialTel, &QPushButton::clicked, this, &TFOnlyDial::btnDialTelClick);
+    connect(btnDialMobile, &QPushButton::clicked, this, &TFOnlyDial::btnDialMobileClick);
+    connect(btnOffHook, &QPushButton::clicked, this, &TFOnlyDial::btnOffHookClick);
+    connect(btnSave, &QPushButton::clicked, this, &TFOnlyDial::btnSaveClick);
+    connect(SB_DialHelp, &QToolButton::clicked, this, &TFOnlyDial::SB_DialHelpClick);
+    connect(edtDialMobile, &QLineEdit::returnPressed, this, [this] {
+        if (btnDialMobile->isEnabled())
+            btnDialMobileClick();
+    });
+}
+
+QStringList TFOnlyDial::memoLines() const { return Memo1->toPlainText().split(QLatin1Char('\n')); }
+
+void TFOnlyDial::addMemo(const QString& line) { Memo1->appendPlainText(line); }
+
+void TFOnlyDial::showRowError(const QString& text) { MessageBox::error(this, QStringLiteral("通话记录没有保存：\n") + text); }
+
+void TFOnlyDial::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_settings->clearChanged();
+    if (DM_ADOConn)
+        DM_ADOConn->checkNotice();
+}
+
+bool TFOnlyDial::event(QEvent* e) { return (m_handset && m_handset->handle(e)) || QDialog::event(e); }
+
+// ---------------------------------------------------------------------------------------------
+// The number
+
+void TFOnlyDial::setNoInfo(const QString& AType, const QString& ATelCode, const QString& ANo)
+{
+    const bool mobile = AType == ScreenPickRules::mobileType();
+    m_shown = {QString(), QString(), ATelCode.trimmed(), ANo.trimmed(), AType};
+    const DialRules rules(m_settings->settings());
+    const DialStrings strings = rules.forSingleNumber(mobile, m_shown.telCode, m_shown.telNum);
+    if (mobile && strings.location) {
+        m_shown.telCode = strings.location->areaCode;
+        m_shown.city = strings.location->city;
+        m_shown.province = strings.location->province;
+    } else if (!mobile && !m_shown.telCode.isEmpty() && DM_ADOConn) {
+        CityTable::inFolder(DM_ADOConn->getApplicationPath()).areaToCity(m_shown.telCode, m_shown.city, m_shown.province);
+    }
+    lblType->setText(m_shown.telType);
+    lblNum->setText(m_shown.telNum);
+    lblTelCode->setText(m_shown.telCode);
+    lblCity->setText(m_shown.city);
+    lblProvince->setText(m_shown.province);
+    edtDialTel->setText(strings.landline);
+    edtDialMobile->setText(strings.mobile);
+    if (!strings.memo.isEmpty())
+        addMemo(strings.memo);
+    // The first dial of a number just shown remembers that number as the labels show it.
+    m_shownDialled = false;
+}
+
+PickedNumber TFOnlyDial::entryToRemember(const QString& dialString) const
+{
+    if (!m_shownDialled && !m_shown.telNum.isEmpty())
+        return m_shown;
+    return {QString(), QString(), QString(), dialString.trimmed(), QString()};
+}
+
+void TFOnlyDial::prepareRow(const PickedNumber& entry)
+{
+    // The row says whose number it is in the fields by which a customer saved with that number
+    // takes it over.
+    if (entry.telType == ScreenPickRules::mobileType())
+        m_session->setRowNumbers(QString(), QString(), entry.telNum);
+    else
+        m_session->setRowNumbers(entry.telCode, entry.telNum, QString());
+}
+
+void TFOnlyDial::remember(const PickedNumber& entry, const QString& dialString)
+{
+    m_dialled.push_back(entry);
+    m_shownDialled = true;
+    addMemo(dialString.trimmed());
+    lblLastCall->setText(dialString.trimmed());
+    edtDialTel->clear();
+    edtDialMobile->clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialling
+
+void TFOnlyDial::pressRecord()
+{
+    PRecord->controls.btnRecord->setEnabled(true);
+    PRecord->btnRecordClick();
+}
+
+void TFOnlyDial::btnDialTelClick()
+{
+    if (m_session->commandRunning())
+        return;
+    const QString dialString = edtDialTel->text();
+    const PickedNumber entry = entryToRemember(dialString);
+    prepareRow(entry);
+    m_handset->dial(dialString, [&](DialSession::Outcome outcome) {
+        switch (outcome) {
+        case DialSession::Outcome::Dialled:
+            addMemo(QStringLiteral("座机拨号指令完成。"));
+            PRecord->newCall();
+            if (ShellWindow* shell = ShellWindow::current())
+                shell->statTodayTel();
+            if (m_session->landlineRecords())
+                pressRecord();
+            remember(entry, dialString);
+            break;
+        case DialSession::Outcome::Failed:
+            PRecord->controls.btnRecord->setEnabled(false);
+            addMemo(QStringLiteral("拨号指令错误。"));
+            break;
+        default:
+            break;
+        }
+    });
+    if (std::exchange(m_closeAfterDial, false))
+        close();
+}
+
+void TFOnlyDial::fillPhoneList()
+{
+    const QString error = WifiPhoneList::fill(cbbWifiList, lblDefaultDial, m_settings->edtDefaultMobile->text());
+    if (!error.isEmpty())
+        addMemo(error);
+}
+
+QString TFOnlyDial::wifiPhone()
+{
+    if (cbbWifiList->currentText().trimmed().isEmpty())
+        fillPhoneList();
+    return cbbWifiList->currentText().trimmed();
+}
+
+void TFOnlyDial::btnDialMobileClick()
+{
+    if (m_session->commandRunning())
+        return;
+    PRecord->controls.btnRecord->setEnabled(false);
+    const QString dialString = edtDialMobile->text();
+    const PickedNumber entry = entryToRemember(dialString);
+    prepareRow(entry);
+    DialSession::MobileDevice device;
+    device.cdmaTerminal = m_settings->chkIsFwt->isChecked();
+    device.gsmTerminal = m_settings->chkIsFwtGSM->isChecked();
+    device.wifiPhone = [this] { return wifiPhone(); };
+    device.window = DialWindow::SingleNumber;
+    const DialSession::Outcome outcome = m_session->dialMobile(dialString, device);
+    if (outcome == DialSession::Outcome::Dialled) {
+        if (m_session->mobileType() == DialSession::WifiPhone)
+            m_settings->setDefaultMobile(m_session->wifiPhone());
+        PRecord->newCall();
+        addMemo(QStringLiteral("手机拨号指令完成。"));
+        btnOffHook->setEnabled(true);
+        if (ShellWindow* shell = ShellWindow::current())
+            shell->statTodayTel();
+        btnOffHook->setFocus();
+        remember(entry, dialString);
+    } else if (outcome == DialSession::Outcome::Failed) {
+        addMemo(QStringLiteral("手机拨号指令错误。"));
+        btnOffHook->setEnabled(false);
+    }
+    if (std::exchange(m_closeAfterDial, false))
+        close();
+}
+
+void TFOnlyDial::btnOffHookClick()
+{
+    btnOffHook->setEnabled(false);
+    m_session->hangUp([this] { return wifiPhone(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// New customer, help, closing
+
+void TFOnlyDial::btnSaveClick()
+{
+    if (m_dialled.isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("拨号后才能保存。"));
+        return;
+    }
+    const PickedNumber last = m_dialled.last();
+    QPointer<TFEditPerson> form = new TFEditPerson(this);
+    form->newCustomer(std::nullopt, TFEditPerson::noDirectoryText());
+    CustomerRecord* record = form->ADOQry();
+    // The change flags make the saved customer take over this number's call rows.
+    if (last.telType == ScreenPickRules::mobileType()) {
+        record->setValue(QStringLiteral("mobileNo"), last.telNum);
+        form->setMobileChanged();
+        form->Mobile2City(last.telNum);
+    } else {
+        record->setValue(QStringLiteral("ContactTel"), last.telNum);
+        form->setTelChanged();
+        if (last.telType == ScreenPickRules::landlineType() && !last.telCode.isEmpty()) {
+            record->setValue(QStringLiteral("userDefField3"), last.telCode);
+            form->telToArea(last.telCode);
+        }
+    }
+    const QString now = sqlDateTime(Clock::now());
+    record->setValue(QStringLiteral("LastTraceDate"), now);
+    record->setValue(QStringLiteral("AlarmDate"), now);
+    form->exec();
+    delete form.data();
+}
+
+void TFOnlyDial::SB_DialHelpClick()
+{
+    CommandRegistry::run(QStringLiteral("MakerPage"), this,
+                         {{QStringLiteral("caption"), QStringLiteral("拨号帮助")},
+                          {QStringLiteral("page"), QStringLiteral("dialscreen.htm")}});
+}
+
+bool TFOnlyDial::closeQuery()
+{
+    // The window waits inside a dial command: it closes once the command has returned.
+    if (m_session->commandRunning()) {
+        m_closeAfterDial = true;
+        return false;
+    }
+    // A call still up ends here, so that its row keeps its length.
+    if (m_session->callUp() && m_session->mobileCall())
+        m_session->endHere();
+    QString error;
+    if (!m_settings->saveIfChanged(&error))
+        MessageBox::error(this, QStringLiteral("拨号设置没有保存：") + DialSettingsGroup::path() + QLatin1Char('\n') + error);
+    if (PRecord->isRecording())
+        PRecord->btnStopClick();
+    m_session->unregister();
+    return true;
+}
+
+void TFOnlyDial::reject()
+{
+    if (closeQuery())
+        QDialog::reject();
+}

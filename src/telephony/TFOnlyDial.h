@@ -1,0 +1,90 @@
+#pragma once
+// "单独拨号": dials one number that the screen pick found and no customer has, modally. It shows
+// what is known of the number, builds its two dial strings, dials over the landline devices or a
+// mobile device (DialSession), writes call rows that belong to no customer (CustomId -1), records
+// with "-1" as the owner key, remembers the numbers it dialled, and turns the last of them into a
+// new customer, who takes those call rows over when saved. A second pick while the window is open
+// only fills it anew (setNoInfo).
+//
+// The handset messages reach it by its class name (TFOnlyDial); the call states reach its session.
+#include "telephony/ScreenPickRules.h"
+
+#include <QDialog>
+#include <memory>
+
+class DialRecordPanel;
+class DialSession;
+class DialSettingsGroup;
+class LandlineHandset;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+class TFOnlyDial : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFOnlyDial(QWidget* owner = nullptr);
+    ~TFOnlyDial() override;
+
+    // AType "手机" or "座机", ATelCode the area code (may be empty), ANo the number without it.
+    void setNoInfo(const QString& AType, const QString& ATelCode, const QString& ANo);
+
+    DialSession& session() const { return *m_session; }
+    // kbm_numlist: the numbers dialled from this window, oldest first.
+    const QVector<PickedNumber>& dialledNumbers() const { return m_dialled; }
+    QStringList memoLines() const;
+
+public slots:
+    void btnDialTelClick();
+    void btnDialMobileClick();
+    void btnOffHookClick();
+    void btnSaveClick();
+    void SB_DialHelpClick();
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void buildForm();
+    void addMemo(const QString& line);
+    void fillPhoneList();
+    QString wifiPhone();
+    // What a dial now remembers of the number, and what its call row says of it.
+    PickedNumber entryToRemember(const QString& dialString) const;
+    void prepareRow(const PickedNumber& entry);
+    void remember(const PickedNumber& entry, const QString& dialString);
+    void pressRecord();
+    void showRowError(const QString& text);
+    bool closeQuery();
+
+    QLabel* lblType;
+    QLabel* lblNum;
+    QLabel* lblTelCode;
+    QLabel* lblCity;
+    QLabel* lblProvince;
+    QLabel* lblLastCall;
+    QLineEdit* edtDialTel;
+    QLineEdit* edtDialMobile;
+    QPushButton* btnDialTel;
+    QPushButton* btnDialMobile;
+    QPushButton* btnOffHook;
+    QComboBox* cbbWifiList;
+    QLabel* lblDefaultDial;
+    QPushButton* btnSave;
+    QToolButton* SB_DialHelp;
+    DialSettingsGroup* m_settings;
+    QPlainTextEdit* Memo1;
+    DialRecordPanel* PRecord;
+
+    DialSession* m_session;
+    std::unique_ptr<LandlineHandset> m_handset;
+    PickedNumber m_shown;              // the number the labels show
+    bool m_shownDialled = false;       // a dial since the labels were filled remembered it
+    QVector<PickedNumber> m_dialled;
+    bool m_closeAfterDial = false;
+};
