@@ -43,11 +43,12 @@ public slots:
     void btnOffHookClick();
     void btnSaveClick();
     void SB_DialHelpClick();
+    // Esc and the window's close: a call still up ends first.
+    void reject() override;
 
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
     void buildForm();
