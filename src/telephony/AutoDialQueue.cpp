@@ -8,11 +8,12 @@ struct ColumnDef {
     const char* title;
 };
 constexpr ColumnDef kColumns[] = {
-    {"THENO", "序号"},          {"CUSTOMNAME", "客户名称"},  {"CUSTOMSEX", "性别"},
-    {"CUSTOMPOSITION", "职位"}, {"MOBILENO", "手机号码"},    {"CUSTOMCOMPANY", "单位名称"},
-    {"COMPANYADDRESS", "单位地址"}, {"DIALSTATE", "拨号状态"},
+    {"THENO", "序号"},          {"CUSTOMNAME", "客户名称"}, {"CUSTOMSEX", "性别"},
+    {"CUSTOMPOSITION", "职位"}, {"MOBILENO", "手机号码"},   {"DIALSTATE", "拨号状态"},
+    {"CUSTOMCOMPANY", "单位名称"}, {"COMPANYADDRESS", "单位地址"},
 };
 constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
+constexpr int kStateColumn = 5;
 
 QString fieldOf(const AutoDialEntry& e, int column)
 {
@@ -22,9 +23,9 @@ QString fieldOf(const AutoDialEntry& e, int column)
     case 2: return e.customSex;
     case 3: return e.customPosition;
     case 4: return e.mobileNo;
-    case 5: return e.customCompany;
-    case 6: return e.companyAddress;
-    case 7: return e.dialState;
+    case kStateColumn: return e.dialState;
+    case 6: return e.customCompany;
+    case 7: return e.companyAddress;
     default: return {};
     }
 }
@@ -98,7 +99,7 @@ void AutoDialQueue::changeState(qint64 customId, const QString& from, const QStr
     for (int i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].customId == customId && m_rows[i].dialState == from) {
             m_rows[i].dialState = to;
-            const QModelIndex cell = index(i, kColumnCount - 1);
+            const QModelIndex cell = index(i, kStateColumn);
             emit dataChanged(cell, cell);
             return;
         }

@@ -11,26 +11,10 @@
 #include "telephony/TFOnlyDial.h"
 #include "telephony/TFSelectCallNo.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
 namespace {
-// city.xml is read anew for each look-up; a pick asks about the same few codes again and again.
-ScreenPickRules::AreaCodeTest areaCodeTest()
-{
-    const CityTable cities = CityTable::inFolder(DM_ADOConn ? DM_ADOConn->getApplicationPath() : QString());
-    auto known = std::make_shared<QHash<QString, bool>>();
-    return [cities, known](const QString& code) {
-        const auto it = known->constFind(code);
-        if (it != known->constEnd())
-            return *it;
-        const bool is = cities.isAreaCode(code);
-        known->insert(code, is);
-        return is;
-    };
-}
-
 void restoreMainWindow()
 {
     ShellWindow* shell = ShellWindow::current();
@@ -51,7 +35,8 @@ void ScreenDial::DoScreenDial(QWidget* mainWindow)
         MessageBox::warning(mainWindow, QStringLiteral("当前窗口没有内容，请检查。"));
         return;
     }
-    const QVector<PickedNumber> numbers = ScreenPickRules::pick(text, areaCodeTest());
+    const CityTable cities = CityTable::inFolder(DM_ADOConn ? DM_ADOConn->getApplicationPath() : QString());
+    const QVector<PickedNumber> numbers = ScreenPickRules::pick(text, ScreenPickRules::areaCodesOf(cities));
     if (numbers.isEmpty()) {
         MessageBox::warning(mainWindow, QStringLiteral("您选中的内容没有电话号码。"));
         return;

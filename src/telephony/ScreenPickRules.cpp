@@ -1,7 +1,24 @@
 #include "telephony/ScreenPickRules.h"
 
+#include "telephony/CityTable.h"
+
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <memory>
+
+ScreenPickRules::AreaCodeTest ScreenPickRules::areaCodesOf(const CityTable& cities)
+{
+    auto known = std::make_shared<QHash<QString, bool>>();
+    return [cities, known](const QString& code) {
+        const auto it = known->constFind(code);
+        if (it != known->constEnd())
+            return *it;
+        const bool is = cities.isAreaCode(code);
+        known->insert(code, is);
+        return is;
+    };
+}
 
 QVector<PickedNumber> ScreenPickRules::pick(const QString& text, const AreaCodeTest& isAreaCode)
 {

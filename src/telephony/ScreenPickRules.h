@@ -9,6 +9,8 @@
 #include <QVector>
 #include <functional>
 
+class CityTable;
+
 // One row of a number list (kbm_numlist).
 struct PickedNumber {
     QString province;   // PROVINCE
@@ -25,6 +27,10 @@ public:
 
     static QString mobileType() { return QStringLiteral("手机"); }
     static QString landlineType() { return QStringLiteral("座机"); }
+
+    // The area codes of city.xml, each code looked up once: a text asks about the same few
+    // codes again and again, and the table reads its file at every look-up.
+    static AreaCodeTest areaCodesOf(const CityTable& cities);
 
     // The numbers of the text, in the order they stand.
     static QVector<PickedNumber> pick(const QString& text, const AreaCodeTest& isAreaCode);

@@ -72,7 +72,7 @@ QTableView* queueGrid(const char* name, AutoDialQueue* model, QWidget* parent)
     grid->horizontalHeader()->setSectionsMovable(true);
     grid->horizontalHeader()->setStretchLastSection(true);
     // Widths by hand: measuring ten thousand rows would hold the window up.
-    const int widths[] = {50, 90, 50, 80, 110, 180, 200, 90};
+    const int widths[] = {50, 90, 50, 80, 110, 110, 200, 240};
     for (int c = 0; c < int(sizeof(widths) / sizeof(widths[0])); ++c)
         grid->setColumnWidth(c, widths[c]);
     return grid;
@@ -80,37 +80,28 @@ QTableView* queueGrid(const char* name, AutoDialQueue* model, QWidget* parent)
 } // namespace
 
 TFAutoDial::TFAutoDial(QWidget* owner)
-    : QDialog(owner), kmt_waitcustom(new AutoDialQueue(this)), kmt_alreadydial(new AutoDialQueue(this)),
-      m_session(new DialSession(this))
+    : DialForm(DialWindow::Batch, owner), kmt_waitcustom(new AutoDialQueue(this)), kmt_alreadydial(new AutoDialQueue(this))
 {
     setObjectName(QStringLiteral("FAutoDial"));
     setWindowTitle(QStringLiteral("批量连续自动拨号"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildForm();
 
     // The row of a call is written with the customer's move, in one transaction, when it ends.
     m_session->setWritesRowAtEnd(false);
     PRecord->setWritesRow(false);
-    PRecord->setRowSource([this] { return &m_session->row(); });
     PRecord->setKeepsDuration([this] { return m_session->talkTimeReported(); });
-    connect(m_session, &DialSession::memo, this, &TFAutoDial::addMemo);
-    connect(m_session, &DialSession::rowError, this, [this](const QString& text) {
-        MessageBox::error(this, QStringLiteral("通话记录没有保存：\n") + text);
-    });
     connect(m_session, &DialSession::connected, this, &TFAutoDial::onConnected);
     connect(m_session, &DialSession::ended, this, &TFAutoDial::finishCall);
-    connect(PRecord, &DialRecordPanel::memo, this, &TFAutoDial::addMemo);
 
     // FormCreate
     FRetCode = QDialog::Rejected;
     FCurrDialedNum = 0;
-    if (PRecord->audioError())
-        addMemo(QStringLiteral("声卡驱动没有正确安装，座机将无法录音：\n") + PRecord->audioErrorText());
+    noteAudioError();
     m_settings->load();
     m_settings->clearChanged();
     const QString mobileType = DialSession::configuredMobileType();
     if ((mobileType == kWifiAndroid || mobileType == kWifiApple) && PhoneAppDial::current().GetMobileHandOk())
-        fillPhoneList();
+        m_phones->fill();
     m_voice->chkAutoplay->setVisible(mobileType == kWifiApple
                                      || ((mobileType.isEmpty() || mobileType == kSerial)
                                          && m_settings->chkIsFwtGSM->isChecked()));
@@ -128,15 +119,7 @@ TFAutoDial::TFAutoDial(QWidget* owner)
     readSetup();
 }
 
-TFAutoDial::~TFAutoDial()
-{
-    PRecord->setClosing(true);
-    if (PRecord->isRecording())
-        PRecord->btnStopClick();
-    disconnect(PRecord, nullptr, this, nullptr);
-    disconnect(m_session, nullptr, this, nullptr);
-    m_session->unregister();
-}
+TFAutoDial::~TFAutoDial() = default;
 
 void TFAutoDial::buildForm()
 {
@@ -169,12 +152,6 @@ void TFAutoDial::buildForm()
     edtMoveName->setObjectName(QStringLiteral("edtMoveName"));
     edtMoveName->setReadOnly(true);
     btnsetup = button("btnsetup", QStringLiteral("设置"), control);
-    lblDefaultDial = new QLabel(QStringLiteral("默认拨号手机(Wifi)"), control);
-    lblDefaultDial->setObjectName(QStringLiteral("lblDefaultDial"));
-    lblDefaultDial->setEnabled(false);
-    cbbWifiList = new QComboBox(control);
-    cbbWifiList->setObjectName(QStringLiteral("cbbWifiList"));
-    cbbWifiList->setEnabled(false);
     chkUseMult = new QCheckBox(QStringLiteral("使用多部手机每拨打"), control);
     chkUseMult->setObjectName(QStringLiteral("chkUseMult"));
     se_multnum = new QSpinBox(control);
@@ -208,13 +185,11 @@ void TFAutoDial::buildForm()
     cg->addWidget(chkShowCustom, 5, 0, 1, 3);
     cg->setColumnStretch(1, 1);
 
-    m_settings = new DialSettingsGroup(DialWindow::Batch, this);
     chkAutoRec = new QCheckBox(QStringLiteral("自动录音"), m_settings);
     chkAutoRec->setObjectName(QStringLiteral("chkAutoRec"));
     m_settings->addRow(chkAutoRec);
 
     // The batch records a call and its length, nothing else of the recorder.
-    PRecord = new DialRecordPanel(this);
     for (QWidget* w : std::initializer_list<QWidget*>{PRecord->controls.SB_Subject, PRecord->controls.cbbSubject,
                                                       PRecord->controls.btnPlay, PRecord->btnDelete})
         w->hide();
@@ -229,10 +204,6 @@ void TFAutoDial::buildForm()
     voice->addWidget(m_voice->btnPlayStop);
     voice->addWidget(m_voice->chkAutoplay);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setMinimumHeight(Memo1->fontMetrics().height() * 6);
     SB_DialHelp = new QToolButton(this);
     SB_DialHelp->setObjectName(QStringLiteral("SB_DialHelp"));
     SB_DialHelp->setText(QStringLiteral("帮助"));
@@ -294,10 +265,6 @@ void TFAutoDial::buildForm()
 
 QString TFAutoDial::folder() const { return DM_ADOConn ? DM_ADOConn->getApplicationPath() : QString(); }
 
-QStringList TFAutoDial::memoLines() const { return Memo1->toPlainText().split(QLatin1Char('\n')); }
-
-void TFAutoDial::addMemo(const QString& line) { Memo1->appendPlainText(line); }
-
 void TFAutoDial::setQueue(const QVariantList& rows)
 {
     kmt_waitcustom->append(AutoDialQueue::fromVariant(rows));
@@ -348,20 +315,6 @@ void TFAutoDial::showEvent(QShowEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Phones
 
-void TFAutoDial::fillPhoneList()
-{
-    const QString error = WifiPhoneList::fill(cbbWifiList, lblDefaultDial, m_settings->edtDefaultMobile->text());
-    if (!error.isEmpty())
-        addMemo(error);
-}
-
-QString TFAutoDial::wifiPhone()
-{
-    if (cbbWifiList->currentText().trimmed().isEmpty())
-        fillPhoneList();
-    return cbbWifiList->currentText().trimmed();
-}
-
 QString TFAutoDial::nextWifiPhone()
 {
     // Several phones take turns, each for its number of calls.
@@ -374,7 +327,7 @@ QString TFAutoDial::nextWifiPhone()
             FCurrDialedNum = 1;
         }
     }
-    return wifiPhone();
+    return m_phones->phone();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -450,9 +403,7 @@ void TFAutoDial::TmrAutoTimer()
     if (!strings.memo.isEmpty())
         addMemo(strings.memo);
     const DialResult result = dialEntry(next, strings.mobile);
-    // A close asked for during the dial command comes now.
-    if (std::exchange(m_closeAfterDial, false))
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    closeIfAsked();
     if (result == DialResult::Aborted) {
         addMemo(QStringLiteral("异常停止。"));
         setRunning(false);
@@ -489,26 +440,16 @@ TFAutoDial::DialResult TFAutoDial::dialEntry(const AutoDialEntry& entry, const Q
     m_session->setCustomId(entry.customId);
     PRecord->setOwnerKey(QString::number(entry.customId));
     PRecord->newCall();
-    DialSession::MobileDevice device;
-    device.cdmaTerminal = m_settings->chkIsFwt->isChecked();
-    device.gsmTerminal = m_settings->chkIsFwtGSM->isChecked();
+    DialSession::MobileDevice device = m_phones->device(DialWindow::Batch);
     device.wifiPhone = [this] { return nextWifiPhone(); };
-    device.window = DialWindow::Batch;
     if (m_session->dialMobile(dialString, device) != DialSession::Outcome::Dialled)
         return DialResult::Aborted;
-    if (m_session->mobileType() == DialSession::WifiPhone)
-        m_settings->setDefaultMobile(m_session->wifiPhone());
+    m_phones->dialled(*m_session);
     btnOffHook->setEnabled(!m_session->appleLink());
     if (btnOffHook->isEnabled())
         btnOffHook->setFocus();
     TmrAuto->stop();
     return DialResult::Dialled;
-}
-
-void TFAutoDial::pressRecord()
-{
-    PRecord->controls.btnRecord->setEnabled(true);
-    PRecord->btnRecordClick();
 }
 
 void TFAutoDial::tmrMoibleRecordTimer()
@@ -531,7 +472,7 @@ void TFAutoDial::btnOffHookClick()
     tmrMoibleRecord->stop();
     btnOffHook->setEnabled(false);
     // A phone that cannot be told still leaves the call over here, with its row and its move.
-    if (!m_session->hangUp([this] { return wifiPhone(); }))
+    if (!m_session->hangUp([this] { return m_phones->phone(); }))
         m_session->endHere();
 }
 
@@ -673,11 +614,8 @@ void TFAutoDial::saveLayouts()
 
 bool TFAutoDial::closeQuery()
 {
-    // The window waits inside a dial command: it closes once the command has returned.
-    if (m_session->commandRunning()) {
-        m_closeAfterDial = true;
+    if (closeWaitsForDial())
         return false;
-    }
     if (btnOffHook->isEnabled()) {
         MessageBox::warning(this, QStringLiteral("关闭窗口前请先挂机。"));
         return false;

@@ -8,21 +8,16 @@
 // incoming-call handling finds this window by its class name and caption). Its modal result is
 // OK once a call was finished.
 #include "telephony/AutoDialTargets.h"
+#include "telephony/DialForm.h"
 
-#include <QDialog>
 #include <QVariantList>
 #include <optional>
 
 class AutoDialQueue;
 struct AutoDialEntry;
-class DialRecordPanel;
-class DialSession;
-class DialSettingsGroup;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTableView;
@@ -30,7 +25,7 @@ class QTimer;
 class QToolButton;
 class VoiceFile;
 
-class TFAutoDial : public QDialog {
+class TFAutoDial : public DialForm {
     Q_OBJECT
 public:
     explicit TFAutoDial(QWidget* owner = nullptr);
@@ -43,10 +38,8 @@ public:
     AutoDialQueue& waitCustom() const { return *kmt_waitcustom; }
     AutoDialQueue& alreadyDial() const { return *kmt_alreadydial; }
     const QVector<AutoDialTarget>& targets() const { return kmt_node; }
-    DialSession& session() const { return *m_session; }
     // btnStartStop's tag: the batch runs.
     bool running() const { return m_tag == 1; }
-    QStringList memoLines() const;
 
     static QString layoutSection() { return QStringLiteral("AUTODIALSEC"); }
 
@@ -67,11 +60,8 @@ private:
     enum class DialResult { Dialled, BadNumber, Aborted };
 
     void buildForm();
-    void addMemo(const QString& line);
     void readSetup();
     QString folder() const;
-    void fillPhoneList();
-    QString wifiPhone();
     QString nextWifiPhone();
     void setRunning(bool on);
     int intervalMs() const;
@@ -83,7 +73,6 @@ private:
     std::optional<AutoDialTarget> chooseTarget();
     void showCustomer(qint64 customId);
     void tmrMoibleRecordTimer();
-    void pressRecord();
     void restoreLayouts();
     void saveLayouts();
     bool closeQuery();
@@ -100,21 +89,15 @@ private:
     QPushButton* btnsetup;
     QSpinBox* cxSpinEdit1;
     QLineEdit* edtMoveName;
-    DialSettingsGroup* m_settings;
-    QComboBox* cbbWifiList;
-    QLabel* lblDefaultDial;
     QCheckBox* chkUseMult;
     QSpinBox* se_multnum;
     QCheckBox* chkShowCustom;
     QCheckBox* chkAutoRec;
-    DialRecordPanel* PRecord;
     VoiceFile* m_voice;
-    QPlainTextEdit* Memo1;
     QToolButton* SB_DialHelp;
     QTimer* TmrAuto;
     QTimer* tmrMoibleRecord;
 
-    DialSession* m_session;
     int m_tag = 0;
     qint64 FCurrentCustomID = -1;
     QString FCurrentMobileNo;
@@ -124,5 +107,4 @@ private:
     bool FShowCustoming = false;
     bool FLayOutChanged1 = false;
     bool FLayOutChanged2 = false;
-    bool m_closeAfterDial = false;
 };

@@ -60,7 +60,7 @@ TFDialNodeSetup::TFDialNodeSetup(QWidget* owner) : QDialog(owner)
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("每拨打完一个号码，可选择将客户转入以下目录（最多6个，第一个为默认目录）："), this));
+    layout->addWidget(new QLabel(QStringLiteral("每拨打完一个号码，可选择将客户转入以下目录（最多6个，第一个为默认目录，右键可删除）："), this));
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(delay);
     layout->addLayout(buttons);

@@ -43,7 +43,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <utility>
 
 namespace {
 const QString kWifiAndroid = QStringLiteral("安卓(Wifi)");
@@ -79,11 +78,10 @@ QString directoryName(const QVariant& nodeId)
 }
 } // namespace
 
-TFDialUp::TFDialUp(QWidget* owner) : QDialog(owner), m_session(new DialSession(this))
+TFDialUp::TFDialUp(QWidget* owner) : DialForm(DialWindow::OneCustomer, owner)
 {
     setObjectName(QStringLiteral("FDialUp"));
     setWindowTitle(QStringLiteral("自动拨号"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildForm();
     m_handset = std::make_unique<LandlineHandset>(*m_session, btnDialTel);
     m_handset->pressDial = [this] { btnDialTelClick(); };
@@ -92,19 +90,13 @@ TFDialUp::TFDialUp(QWidget* owner) : QDialog(owner), m_session(new DialSession(t
             PRecord->btnStopClick();
     };
 
-    connect(m_session, &DialSession::memo, this, &TFDialUp::addMemo);
-    connect(m_session, &DialSession::rowError, this, &TFDialUp::showRowError);
     connect(m_session, &DialSession::connected, this, &TFDialUp::onConnected);
     connect(m_session, &DialSession::ended, this, &TFDialUp::onEnded);
     connect(m_session, &DialSession::abandoned, this, &TFDialUp::onAbandoned);
-    PRecord->setRowSource([this] { return &m_session->row(); });
     PRecord->setKeepsDuration([this] { return m_session->durationStored(); });
-    connect(PRecord, &DialRecordPanel::memo, this, &TFDialUp::addMemo);
-    connect(PRecord, &DialRecordPanel::rowError, this, &TFDialUp::showRowError);
 
     // FormCreate
-    if (PRecord->audioError())
-        addMemo(QStringLiteral("声卡驱动没有正确安装，座机将无法录音：\n") + PRecord->audioErrorText());
+    noteAudioError();
     TDM_ADOConn::MyResizeForm(this);
     m_settings->load();
     m_settings->clearChanged();
@@ -112,7 +104,7 @@ TFDialUp::TFDialUp(QWidget* owner) : QDialog(owner), m_session(new DialSession(t
     const QString mobileType = DialSession::configuredMobileType();
     if (mobileType == kWifiAndroid || mobileType == kWifiApple) {
         if (PhoneAppDial::current().GetMobileHandOk())
-            fillPhoneList();
+            m_phones->fill();
         else
             btnDialMobile->setEnabled(false);
     }
@@ -127,16 +119,7 @@ TFDialUp::TFDialUp(QWidget* owner) : QDialog(owner), m_session(new DialSession(t
         addMemo(QStringLiteral("安卓手机请注意设置拨打电话权限为允许。"));
 }
 
-TFDialUp::~TFDialUp()
-{
-    // A recording still running ends now, while the window it reports to is whole.
-    PRecord->setClosing(true);
-    if (PRecord->isRecording())
-        PRecord->btnStopClick();
-    disconnect(PRecord, nullptr, this, nullptr);
-    disconnect(m_session, nullptr, this, nullptr);
-    m_session->unregister();
-}
+TFDialUp::~TFDialUp() = default;
 
 void TFDialUp::buildForm()
 {
@@ -202,12 +185,6 @@ void TFDialUp::buildForm()
     btnDialMobile = button("btnDialMobile", QStringLiteral("手机拨打(&D)"), dial);
     btnOffHook = button("btnOffHook", QStringLiteral("挂机(&Z)"), dial);
     btnOffHook->setEnabled(false);
-    lblDefaultDial = new QLabel(QStringLiteral("默认拨号手机(Wifi)"), dial);
-    lblDefaultDial->setObjectName(QStringLiteral("lblDefaultDial"));
-    lblDefaultDial->setEnabled(false);
-    cbbWifiList = new QComboBox(dial);
-    cbbWifiList->setObjectName(QStringLiteral("cbbWifiList"));
-    cbbWifiList->setEnabled(false);
     auto* dg = new QGridLayout(dial);
     dg->addWidget(new QLabel(QStringLiteral("客户号码："), dial), 0, 0, Qt::AlignTop);
     dg->addWidget(lstTel, 0, 1, 1, 2);
@@ -222,17 +199,9 @@ void TFDialUp::buildForm()
     dg->addWidget(btnOffHook, 3, 2);
     dg->setColumnStretch(1, 1);
 
-    m_settings = new DialSettingsGroup(DialWindow::OneCustomer, this);
     chkAutoRec = new QCheckBox(QStringLiteral("手机或无线固话自动录音"), m_settings);
     chkAutoRec->setObjectName(QStringLiteral("chkAutoRec"));
     m_settings->addRow(chkAutoRec);
-
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setMinimumHeight(Memo1->fontMetrics().height() * 6);
-
-    PRecord = new DialRecordPanel(this);
 
     m_voice = new VoiceFile(QStringLiteral("playfile.ini"), this);
     m_settings->setFlagBoxes(chkAutoRec, m_voice->chkAutoplay);
@@ -303,12 +272,6 @@ void TFDialUp::buildForm()
     auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, this, &TFDialUp::searchCustomer);
 }
-
-QStringList TFDialUp::memoLines() const { return Memo1->toPlainText().split(QLatin1Char('\n')); }
-
-void TFDialUp::addMemo(const QString& line) { Memo1->appendPlainText(line); }
-
-void TFDialUp::showRowError(const QString& text) { MessageBox::error(this, QStringLiteral("通话记录没有保存：\n") + text); }
 
 void TFDialUp::showEvent(QShowEvent* event)
 {
@@ -395,33 +358,14 @@ void TFDialUp::btnDialTelClick()
         return;
     // A previous call's recording stays with that call.
     m_handset->dial(edtDialTel->text(), [this](DialSession::Outcome outcome) {
-        switch (outcome) {
-        case DialSession::Outcome::Dialled:
-            addMemo(QStringLiteral("座机拨号指令完成。"));
-            PRecord->newCall();
-            if (ShellWindow* shell = ShellWindow::current())
-                shell->statTodayTel();
-            stampCustomer(0);
-            // The row is there before the recording starts, so that the recording is this call's.
-            if (m_session->landlineRecords())
-                pressRecord();
-            break;
-        case DialSession::Outcome::Failed:
-            PRecord->controls.btnRecord->setEnabled(false);
-            addMemo(QStringLiteral("拨号指令错误。"));
-            break;
-        default:
-            break;
-        }
+        if (!landlineOutcome(outcome))
+            return;
+        stampCustomer(0);
+        // The row is there before the recording starts, so that the recording is this call's.
+        if (m_session->landlineRecords())
+            pressRecord();
     });
-    if (std::exchange(m_closeAfterDial, false))
-        close();
-}
-
-void TFDialUp::pressRecord()
-{
-    PRecord->controls.btnRecord->setEnabled(true);
-    PRecord->btnRecordClick();
+    closeIfAsked();
 }
 
 bool TFDialUp::event(QEvent* e)
@@ -433,33 +377,14 @@ bool TFDialUp::event(QEvent* e)
 // ---------------------------------------------------------------------------------------------
 // Mobile
 
-void TFDialUp::fillPhoneList()
-{
-    const QString error = WifiPhoneList::fill(cbbWifiList, lblDefaultDial, m_settings->edtDefaultMobile->text());
-    if (!error.isEmpty())
-        addMemo(error);
-}
-
-QString TFDialUp::wifiPhone()
-{
-    if (cbbWifiList->currentText().trimmed().isEmpty())
-        fillPhoneList();
-    return cbbWifiList->currentText().trimmed();
-}
-
 void TFDialUp::btnDialMobileClick()
 {
     if (m_session->commandRunning())
         return;
     PRecord->controls.btnRecord->setEnabled(false);
-    DialSession::MobileDevice device;
-    device.cdmaTerminal = m_settings->chkIsFwt->isChecked();
-    device.gsmTerminal = m_settings->chkIsFwtGSM->isChecked();
-    device.wifiPhone = [this] { return wifiPhone(); };
-    const DialSession::Outcome outcome = m_session->dialMobile(edtDialMobile->text(), device);
+    const DialSession::Outcome outcome = m_session->dialMobile(edtDialMobile->text(), m_phones->device(DialWindow::OneCustomer));
     if (outcome == DialSession::Outcome::Dialled) {
-        if (m_session->mobileType() == DialSession::WifiPhone)
-            m_settings->setDefaultMobile(m_session->wifiPhone());
+        m_phones->dialled(*m_session);
         PRecord->newCall();
         PRecord->enableSummary(true);
         if (ShellWindow* shell = ShellWindow::current())
@@ -479,8 +404,7 @@ void TFDialUp::btnDialMobileClick()
         addMemo(QStringLiteral("手机拨号指令错误。"));
         btnOffHook->setEnabled(false);
     }
-    if (std::exchange(m_closeAfterDial, false))
-        close();
+    closeIfAsked();
 }
 
 void TFDialUp::tmrMoibleRecordTimer()
@@ -496,7 +420,7 @@ void TFDialUp::btnOffHookClick()
 {
     tmrMoibleRecord->stop();
     btnOffHook->setEnabled(false);
-    m_session->hangUp([this] { return wifiPhone(); });
+    m_session->hangUp([this] { return m_phones->phone(); });
 }
 
 void TFDialUp::onConnected()
@@ -626,11 +550,8 @@ void TFDialUp::SB_DialHelpClick()
 
 bool TFDialUp::closeQuery()
 {
-    // The window waits inside a dial command: it closes once the command has returned.
-    if (m_session->commandRunning()) {
-        m_closeAfterDial = true;
+    if (closeWaitsForDial())
         return false;
-    }
     if (btnOffHook->isEnabled()) {
         MessageBox::warning(this, QStringLiteral("关闭窗口前请先挂机。"));
         return false;

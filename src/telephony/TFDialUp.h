@@ -7,28 +7,24 @@
 // to another directory. Its modal result is OK once the customer was stamped or moved.
 //
 // The handset messages reach it by its class name (TFDialUp); the call states reach its session.
-#include <QDialog>
+#include "telephony/DialForm.h"
+
 #include <QVariant>
 #include <memory>
 
 class ContactRecordList;
-class DialRecordPanel;
-class DialSession;
-class DialSettingsGroup;
 class LandlineHandset;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QComboBox;
-class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
 class QToolButton;
 class VoiceFile;
 
-class TFDialUp : public QDialog {
+class TFDialUp : public DialForm {
     Q_OBJECT
 public:
     explicit TFDialUp(QWidget* owner = nullptr);
@@ -39,10 +35,6 @@ public:
                   const QVariant& ANodeID);
     // The customer search lets the user move the customer to another directory from here.
     void setChangeNodeEnabled(bool on);
-
-    DialSession& session() const { return *m_session; }
-    // The status lines, as the user reads them.
-    QStringList memoLines() const;
 
 public slots:
     void btnDialTelClick();
@@ -61,10 +53,7 @@ protected:
 
 private:
     void buildForm();
-    void addMemo(const QString& line);
     void buildDialStrings(int entry);
-    void fillPhoneList();
-    QString wifiPhone();
     void stampCustomer(qint64 seconds);
     void loadContactRecords(qint64 keep);
     void editContactRecord();
@@ -73,8 +62,6 @@ private:
     void onEnded(bool timed, qint64 seconds);
     void onAbandoned();
     void tmrMoibleRecordTimer();
-    void pressRecord();
-    void showRowError(const QString& text);
     bool closeQuery();
 
     // Customer
@@ -95,12 +82,7 @@ private:
     QPushButton* btnDialTel;
     QPushButton* btnDialMobile;
     QPushButton* btnOffHook;
-    QComboBox* cbbWifiList;
-    QLabel* lblDefaultDial;
-    DialSettingsGroup* m_settings;
     QCheckBox* chkAutoRec;
-    QPlainTextEdit* Memo1;
-    DialRecordPanel* PRecord;
     VoiceFile* m_voice;
     // Contact records
     QTableView* DBGE_slave;
@@ -110,7 +92,6 @@ private:
     QToolButton* SB_DialHelp;
     QTimer* tmrMoibleRecord;
 
-    DialSession* m_session;
     qint64 m_customId = -1;
     QString m_customIdText;
     QString m_customName;
@@ -118,6 +99,5 @@ private:
     QVariant m_nodeId;
     QStringList m_entries;
     std::unique_ptr<LandlineHandset> m_handset;
-    bool m_closeAfterDial = false;
     int FModalCode = QDialog::Rejected;
 };

@@ -17,7 +17,6 @@
 #include "telephony/PhoneAppDial.h"
 #include "telephony/WifiPhoneList.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -59,11 +58,10 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 }
 } // namespace
 
-TFOnlyDial::TFOnlyDial(QWidget* owner) : QDialog(owner), m_session(new DialSession(this))
+TFOnlyDial::TFOnlyDial(QWidget* owner) : DialForm(DialWindow::SingleNumber, owner)
 {
     setObjectName(QStringLiteral("FOnlyDial"));
     setWindowTitle(QStringLiteral("单独拨号"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildForm();
     m_handset = std::make_unique<LandlineHandset>(*m_session, btnDialTel);
     m_handset->pressDial = [this] { btnDialTelClick(); };
@@ -72,45 +70,31 @@ TFOnlyDial::TFOnlyDial(QWidget* owner) : QDialog(owner), m_session(new DialSessi
             PRecord->btnStopClick();
     };
 
-    connect(m_session, &DialSession::memo, this, &TFOnlyDial::addMemo);
-    connect(m_session, &DialSession::rowError, this, &TFOnlyDial::showRowError);
     connect(m_session, &DialSession::ended, this, [this] { btnOffHook->setEnabled(false); });
     connect(m_session, &DialSession::abandoned, this, [this] {
         btnOffHook->setEnabled(false);
         if (PRecord->isRecording())
             PRecord->btnStopClick();
     });
-    PRecord->setRowSource([this] { return &m_session->row(); });
     PRecord->setKeepsDuration([this] { return m_session->durationStored(); });
     PRecord->setOwnerKey(kNoCustomer);
-    connect(PRecord, &DialRecordPanel::memo, this, &TFOnlyDial::addMemo);
-    connect(PRecord, &DialRecordPanel::rowError, this, &TFOnlyDial::showRowError);
     m_session->setCustomId(-1);
 
     // FormCreate
-    if (PRecord->audioError())
-        addMemo(QStringLiteral("声卡驱动没有正确安装，座机将无法录音：\n") + PRecord->audioErrorText());
+    noteAudioError();
     TDM_ADOConn::MyResizeForm(this);
     m_settings->load();
     m_settings->clearChanged();
     if (DialSession::configuredMobileType() == kWifiAndroid) {
         if (PhoneAppDial::current().GetMobileHandOk())
-            fillPhoneList();
+            m_phones->fill();
         else
             btnDialMobile->setEnabled(false);
     }
     DialSession::unregisterAny();
 }
 
-TFOnlyDial::~TFOnlyDial()
-{
-    PRecord->setClosing(true);
-    if (PRecord->isRecording())
-        PRecord->btnStopClick();
-    disconnect(PRecord, nullptr, this, nullptr);
-    disconnect(m_session, nullptr, this, nullptr);
-    m_session->unregister();
-}
+TFOnlyDial::~TFOnlyDial() = default;
 
 void TFOnlyDial::buildForm()
 {
@@ -145,12 +129,6 @@ void TFOnlyDial::buildForm()
     btnDialMobile = button("btnDialMobile", QStringLiteral("手机拨打(&D)"), dial);
     btnOffHook = button("btnOffHook", QStringLiteral("挂机(&Z)"), dial);
     btnOffHook->setEnabled(false);
-    lblDefaultDial = new QLabel(QStringLiteral("默认拨号手机(Wifi)"), dial);
-    lblDefaultDial->setObjectName(QStringLiteral("lblDefaultDial"));
-    lblDefaultDial->setEnabled(false);
-    cbbWifiList = new QComboBox(dial);
-    cbbWifiList->setObjectName(QStringLiteral("cbbWifiList"));
-    cbbWifiList->setEnabled(false);
     auto* note = new QLabel(QStringLiteral("注：号码中的逗号表示等待1秒。"), dial);
     note->setObjectName(QStringLiteral("lblCommaNote"));
     auto* dg = new QGridLayout(dial);
@@ -165,15 +143,6 @@ void TFOnlyDial::buildForm()
     dg->addWidget(btnOffHook, 2, 2);
     dg->addWidget(note, 3, 0, 1, 3);
     dg->setColumnStretch(1, 1);
-
-    m_settings = new DialSettingsGroup(DialWindow::SingleNumber, this);
-
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setMinimumHeight(Memo1->fontMetrics().height() * 6);
-
-    PRecord = new DialRecordPanel(this);
 
     btnSave = button("btnSave", QStringLiteral("新增客户(&S)"), this);
     SB_DialHelp = new QToolButton(this);
@@ -207,12 +176,6 @@ void TFOnlyDial::buildForm()
             btnDialMobileClick();
     });
 }
-
-QStringList TFOnlyDial::memoLines() const { return Memo1->toPlainText().split(QLatin1Char('\n')); }
-
-void TFOnlyDial::addMemo(const QString& line) { Memo1->appendPlainText(line); }
-
-void TFOnlyDial::showRowError(const QString& text) { MessageBox::error(this, QStringLiteral("通话记录没有保存：\n") + text); }
 
 void TFOnlyDial::showEvent(QShowEvent* event)
 {
@@ -285,12 +248,6 @@ void TFOnlyDial::remember(const PickedNumber& entry, const QString& dialString)
 // ---------------------------------------------------------------------------------------------
 // Dialling
 
-void TFOnlyDial::pressRecord()
-{
-    PRecord->controls.btnRecord->setEnabled(true);
-    PRecord->btnRecordClick();
-}
-
 void TFOnlyDial::btnDialTelClick()
 {
     if (m_session->commandRunning())
@@ -299,40 +256,13 @@ void TFOnlyDial::btnDialTelClick()
     const PickedNumber entry = entryToRemember(dialString);
     prepareRow(entry);
     m_handset->dial(dialString, [&](DialSession::Outcome outcome) {
-        switch (outcome) {
-        case DialSession::Outcome::Dialled:
-            addMemo(QStringLiteral("座机拨号指令完成。"));
-            PRecord->newCall();
-            if (ShellWindow* shell = ShellWindow::current())
-                shell->statTodayTel();
-            if (m_session->landlineRecords())
-                pressRecord();
-            remember(entry, dialString);
-            break;
-        case DialSession::Outcome::Failed:
-            PRecord->controls.btnRecord->setEnabled(false);
-            addMemo(QStringLiteral("拨号指令错误。"));
-            break;
-        default:
-            break;
-        }
+        if (!landlineOutcome(outcome))
+            return;
+        if (m_session->landlineRecords())
+            pressRecord();
+        remember(entry, dialString);
     });
-    if (std::exchange(m_closeAfterDial, false))
-        close();
-}
-
-void TFOnlyDial::fillPhoneList()
-{
-    const QString error = WifiPhoneList::fill(cbbWifiList, lblDefaultDial, m_settings->edtDefaultMobile->text());
-    if (!error.isEmpty())
-        addMemo(error);
-}
-
-QString TFOnlyDial::wifiPhone()
-{
-    if (cbbWifiList->currentText().trimmed().isEmpty())
-        fillPhoneList();
-    return cbbWifiList->currentText().trimmed();
+    closeIfAsked();
 }
 
 void TFOnlyDial::btnDialMobileClick()
@@ -343,15 +273,9 @@ void TFOnlyDial::btnDialMobileClick()
     const QString dialString = edtDialMobile->text();
     const PickedNumber entry = entryToRemember(dialString);
     prepareRow(entry);
-    DialSession::MobileDevice device;
-    device.cdmaTerminal = m_settings->chkIsFwt->isChecked();
-    device.gsmTerminal = m_settings->chkIsFwtGSM->isChecked();
-    device.wifiPhone = [this] { return wifiPhone(); };
-    device.window = DialWindow::SingleNumber;
-    const DialSession::Outcome outcome = m_session->dialMobile(dialString, device);
+    const DialSession::Outcome outcome = m_session->dialMobile(dialString, m_phones->device(DialWindow::SingleNumber));
     if (outcome == DialSession::Outcome::Dialled) {
-        if (m_session->mobileType() == DialSession::WifiPhone)
-            m_settings->setDefaultMobile(m_session->wifiPhone());
+        m_phones->dialled(*m_session);
         PRecord->newCall();
         addMemo(QStringLiteral("手机拨号指令完成。"));
         btnOffHook->setEnabled(true);
@@ -363,14 +287,13 @@ void TFOnlyDial::btnDialMobileClick()
         addMemo(QStringLiteral("手机拨号指令错误。"));
         btnOffHook->setEnabled(false);
     }
-    if (std::exchange(m_closeAfterDial, false))
-        close();
+    closeIfAsked();
 }
 
 void TFOnlyDial::btnOffHookClick()
 {
     btnOffHook->setEnabled(false);
-    m_session->hangUp([this] { return wifiPhone(); });
+    m_session->hangUp([this] { return m_phones->phone(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -415,11 +338,8 @@ void TFOnlyDial::SB_DialHelpClick()
 
 bool TFOnlyDial::closeQuery()
 {
-    // The window waits inside a dial command: it closes once the command has returned.
-    if (m_session->commandRunning()) {
-        m_closeAfterDial = true;
+    if (closeWaitsForDial())
         return false;
-    }
     // A call still up ends here, so that its row keeps its length.
     if (m_session->callUp() && m_session->mobileCall())
         m_session->endHere();

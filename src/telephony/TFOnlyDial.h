@@ -7,23 +7,18 @@
 // only fills it anew (setNoInfo).
 //
 // The handset messages reach it by its class name (TFOnlyDial); the call states reach its session.
+#include "telephony/DialForm.h"
 #include "telephony/ScreenPickRules.h"
 
-#include <QDialog>
 #include <memory>
 
-class DialRecordPanel;
-class DialSession;
-class DialSettingsGroup;
 class LandlineHandset;
-class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
-class TFOnlyDial : public QDialog {
+class TFOnlyDial : public DialForm {
     Q_OBJECT
 public:
     explicit TFOnlyDial(QWidget* owner = nullptr);
@@ -32,10 +27,8 @@ public:
     // AType "手机" or "座机", ATelCode the area code (may be empty), ANo the number without it.
     void setNoInfo(const QString& AType, const QString& ATelCode, const QString& ANo);
 
-    DialSession& session() const { return *m_session; }
     // kbm_numlist: the numbers dialled from this window, oldest first.
     const QVector<PickedNumber>& dialledNumbers() const { return m_dialled; }
-    QStringList memoLines() const;
 
 public slots:
     void btnDialTelClick();
@@ -52,15 +45,10 @@ protected:
 
 private:
     void buildForm();
-    void addMemo(const QString& line);
-    void fillPhoneList();
-    QString wifiPhone();
     // What a dial now remembers of the number, and what its call row says of it.
     PickedNumber entryToRemember(const QString& dialString) const;
     void prepareRow(const PickedNumber& entry);
     void remember(const PickedNumber& entry, const QString& dialString);
-    void pressRecord();
-    void showRowError(const QString& text);
     bool closeQuery();
 
     QLabel* lblType;
@@ -74,18 +62,11 @@ private:
     QPushButton* btnDialTel;
     QPushButton* btnDialMobile;
     QPushButton* btnOffHook;
-    QComboBox* cbbWifiList;
-    QLabel* lblDefaultDial;
     QPushButton* btnSave;
     QToolButton* SB_DialHelp;
-    DialSettingsGroup* m_settings;
-    QPlainTextEdit* Memo1;
-    DialRecordPanel* PRecord;
 
-    DialSession* m_session;
     std::unique_ptr<LandlineHandset> m_handset;
     PickedNumber m_shown;              // the number the labels show
     bool m_shownDialled = false;       // a dial since the labels were filled remembered it
     QVector<PickedNumber> m_dialled;
-    bool m_closeAfterDial = false;
 };

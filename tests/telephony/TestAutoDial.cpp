@@ -83,16 +83,7 @@ public:
         QVERIFY(ini.writeInteger("MORE", "USEMULT", 1));
         QVERIFY(ini.writeInteger("MORE", "NUMEVERY", every));
     }
-    // The dialer app as the link to dial through.
-    dialrig::FakePhoneApp& app(const QString& mobileType = "安卓(Wifi)")
-    {
-        dialrig::FakePhoneApp& a = dial.phoneApp();
-        PortSettings ports;
-        ports.mobileType = mobileType;
-        dial.devices.set(ports);
-        dial.devices.make();
-        return a;
-    }
+    dialrig::FakePhoneApp& app(const QString& mobileType = "安卓(Wifi)") { return dial.phoneLink(mobileType); }
 
     // The window with the first count customers queued, shown.
     TFAutoDial* open(int count)
@@ -122,18 +113,7 @@ public:
         QVERIFY(tmrAuto()->isActive());
         window->TmrAutoTimer();
     }
-    bool memoHas(const QStringList& lines) const
-    {
-        const QStringList all = window->memoLines();
-        int at = 0;
-        for (const QString& line : lines) {
-            at = int(all.indexOf(line, at));
-            if (at < 0)
-                return false;
-            ++at;
-        }
-        return true;
-    }
+    bool memoHas(const QStringList& lines) const { return dialrig::linesInOrder(window->memoLines(), lines); }
     // The choice of a target after the next call: that item clicked, or for -1 nobody, the
     // count-down run out tick by tick (ticks: how many it took).
     void choose(int item, int* ticks = nullptr)

@@ -17,7 +17,6 @@
 #include <QTableView>
 
 using dialrig::DialRig;
-using testsupport::PortSettings;
 using testsupport::visibleWindow;
 using testsupport::whenShown;
 
@@ -325,12 +324,8 @@ void TestScreenDial::linksTheSingleWindowCannotDial()
     QFETCH(QString, mobileType);
     QFETCH(QString, memo);
     DialRig rig;
-    dialrig::FakePhoneApp& app = rig.phoneApp();
+    dialrig::FakePhoneApp& app = rig.phoneLink(mobileType);
     app.bluetooth = true;
-    PortSettings ports;
-    ports.mobileType = mobileType;
-    rig.devices.set(ports);
-    rig.devices.make();
     TFOnlyDial dial;
     dial.setNoInfo("手机", "", "13912345678");
     dial.show();
@@ -346,11 +341,7 @@ void TestScreenDial::linksTheSingleWindowCannotDial()
 void TestScreenDial::closingDuringACallKeepsItsLength()
 {
     DialRig rig;
-    rig.phoneApp();
-    PortSettings ports;
-    ports.mobileType = "安卓(Wifi)";
-    rig.devices.set(ports);
-    rig.devices.make();
+    rig.phoneLink("安卓(Wifi)");
     TFOnlyDial dial;
     dial.setNoInfo("手机", "", "13912345678");
     dial.show();

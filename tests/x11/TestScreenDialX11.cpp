@@ -39,6 +39,14 @@ public:
     QString GetWifiApp() const override { return QStringLiteral("2.10"); }
 };
 
+QString readSelection(const QString& selection)
+{
+    QProcess xclip;
+    xclip.start("xclip", {"-o", "-selection", selection});
+    xclip.waitForFinished(3000);
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
 // xclip holding a text as the owner of a selection, in the foreground, until the test ends it.
 class SelectionOwner {
 public:
@@ -49,7 +57,8 @@ public:
             return;
         m_xclip.write(text.toUtf8());
         m_xclip.closeWriteChannel();
-        m_ok = true;
+        // xclip owns the selection once it has read all of the text.
+        m_ok = QTest::qWaitFor([&] { return readSelection(selection) == text; }, 3000);
     }
     ~SelectionOwner()
     {
@@ -64,14 +73,6 @@ private:
     QProcess m_xclip;
     bool m_ok = false;
 };
-
-QString readSelection(const QString& selection)
-{
-    QProcess xclip;
-    xclip.start("xclip", {"-o", "-selection", selection});
-    xclip.waitForFinished(3000);
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
 
 bool ctrlF1() { return QProcess::execute("xdotool", {"key", "ctrl+F1"}) == 0; }
 } // namespace
@@ -102,7 +103,6 @@ private slots:
         // What the user copied before, which the pick must leave alone.
         m_clipboard = std::make_unique<SelectionOwner>("clipboard", "剪贴板里原来的内容");
         QVERIFY(m_clipboard->ok());
-        QTRY_COMPARE(readSelection("clipboard"), QString("剪贴板里原来的内容"));
     }
     void cleanup()
     {
@@ -126,12 +126,16 @@ private slots:
         QFETCH(QString, selected);
         QFETCH(QString, copied);
         std::unique_ptr<SelectionOwner> primary;
-        if (!selected.isEmpty())
+        if (!selected.isEmpty()) {
             primary = std::make_unique<SelectionOwner>("primary", selected);
-        if (!copied.isEmpty())
+            QVERIFY(primary->ok());
+        }
+        if (!copied.isEmpty()) {
             m_clipboard = std::make_unique<SelectionOwner>("clipboard", copied);
+            QVERIFY(m_clipboard->ok());
+        }
         const QString clipboard = copied.isEmpty() ? QString("剪贴板里原来的内容") : copied;
-        QTRY_COMPARE(readSelection("clipboard"), clipboard);
+        QCOMPARE(readSelection("clipboard"), clipboard);
         qint64 opened = -1;
         testsupport::whenShown<TFEditPerson>(
             [&opened](TFEditPerson* form) {
@@ -178,7 +182,7 @@ private slots:
             },
             m_main.get());
         QVERIFY(ctrlF1());
-        QTRY_VERIFY(dialWindow && saved > 0);
+        QTRY_VERIFY2(dialWindow && saved > 0, qPrintable(m_messages->texts().join("|")));
         QTRY_VERIFY(!testsupport::visibleWindow<TFOnlyDial>());
         QCOMPARE(app->dialled.size(), 1);
         QCOMPARE(testsupport::sqlScalar("SELECT mobileNo FROM S_CustomInfo WHERE CustomId = " + QString::number(saved)).toString(),
