@@ -50,15 +50,6 @@ const QString kStartCaption = QStringLiteral("开始自动连续拨打");
 const QString kStopCaption = QStringLiteral("停止自动连续拨打");
 constexpr int kFirstDialMs = 3000;
 
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    // Enter dials nothing and changes nothing by itself.
-    b->setAutoDefault(false);
-    return b;
-}
-
 QTableView* queueGrid(const char* name, AutoDialQueue* model, QWidget* parent)
 {
     auto* grid = new QTableView(parent);
@@ -196,13 +187,7 @@ void TFAutoDial::buildForm()
 
     m_voice = new VoiceFile(QStringLiteral("autoplay.ini"), this);
     m_settings->setFlagBoxes(chkAutoRec, m_voice->chkAutoplay);
-    auto* voice = new QHBoxLayout;
-    voice->addWidget(new QLabel(QStringLiteral("语音文件："), this));
-    voice->addWidget(m_voice->lblFileName, 1);
-    voice->addWidget(m_voice->Gauge1);
-    voice->addWidget(m_voice->sbSelectFile);
-    voice->addWidget(m_voice->btnPlayStop);
-    voice->addWidget(m_voice->chkAutoplay);
+    QHBoxLayout* voice = m_voice->makeRow();
 
     SB_DialHelp = new QToolButton(this);
     SB_DialHelp->setObjectName(QStringLiteral("SB_DialHelp"));
@@ -463,8 +448,7 @@ void TFAutoDial::onConnected()
 {
     if (chkAutoRec->isChecked() && !PRecord->isRecording())
         pressRecord();
-    if (m_voice->chkAutoplay->isVisibleTo(this) && m_voice->chkAutoplay->isChecked() && !m_voice->playing())
-        m_voice->btnPlayStopClick();
+    m_voice->callConnected();
 }
 
 void TFAutoDial::btnOffHookClick()
@@ -555,7 +539,7 @@ bool TFAutoDial::event(QEvent* e)
             showCustomer(id);
         return true;
     }
-    return QDialog::event(e);
+    return DialForm::event(e);
 }
 
 void TFAutoDial::showCustomer(qint64 customId)
@@ -576,9 +560,7 @@ void TFAutoDial::btnsetupClick()
 
 void TFAutoDial::SB_DialHelpClick()
 {
-    CommandRegistry::run(QStringLiteral("MakerPage"), this,
-                         {{QStringLiteral("caption"), QStringLiteral("拨号帮助")},
-                          {QStringLiteral("page"), QStringLiteral("dialhelp.htm")}});
+    showHelp(QStringLiteral("dialhelp.htm"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -624,9 +606,7 @@ bool TFAutoDial::closeQuery()
     // A call that cannot be hung up from here (the iPhone's) ends now, with its row and its move.
     if (m_session->callUp())
         m_session->endHere();
-    QString error;
-    if (!m_settings->saveIfChanged(&error))
-        MessageBox::error(this, QStringLiteral("拨号设置没有保存：") + DialSettingsGroup::path() + QLatin1Char('\n') + error);
+    saveSettings();
     saveLayouts();
     m_session->unregister();
     if (PRecord->isRecording())

@@ -9,7 +9,6 @@
 #include "platform/WindowMessage.h"
 #include "telephony/ContactRecordList.h"
 #include "telephony/CustomerCallStamp.h"
-#include "telephony/DialKeyFilter.h"
 #include "telephony/DialNumberList.h"
 #include "telephony/DialRecordPanel.h"
 #include "telephony/DialRules.h"
@@ -49,24 +48,6 @@ const QString kWifiAndroid = QStringLiteral("安卓(Wifi)");
 const QString kWifiApple = QStringLiteral("苹果(Wifi)");
 const QString kSerial = QStringLiteral("常规");
 
-QLabel* valueLabel(const char* name, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->setMinimumWidth(60);
-    return l;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    // Enter dials nothing and changes nothing by itself.
-    b->setAutoDefault(false);
-    return b;
-}
-
 QString directoryName(const QVariant& nodeId)
 {
     if (!DM_ADOConn || nodeId.isNull())
@@ -83,12 +64,7 @@ TFDialUp::TFDialUp(QWidget* owner) : DialForm(DialWindow::OneCustomer, owner)
     setObjectName(QStringLiteral("FDialUp"));
     setWindowTitle(QStringLiteral("自动拨号"));
     buildForm();
-    m_handset = std::make_unique<LandlineHandset>(*m_session, btnDialTel);
-    m_handset->pressDial = [this] { btnDialTelClick(); };
-    m_handset->putDown = [this] {
-        if (PRecord->isRecording())
-            PRecord->btnStopClick();
-    };
+    takeHandset(btnDialTel, [this] { btnDialTelClick(); });
 
     connect(m_session, &DialSession::connected, this, &TFDialUp::onConnected);
     connect(m_session, &DialSession::ended, this, &TFDialUp::onEnded);
@@ -175,29 +151,15 @@ void TFDialUp::buildForm()
     lstTel = new QListWidget(dial);
     lstTel->setObjectName(QStringLiteral("lstTel"));
     lstTel->setMaximumHeight(lstTel->fontMetrics().height() * 5 + 12);
-    edtDialTel = new QLineEdit(dial);
-    edtDialTel->setObjectName(QStringLiteral("edtDialTel"));
-    edtDialMobile = new QLineEdit(dial);
-    edtDialMobile->setObjectName(QStringLiteral("edtDialMobile"));
-    DialKeyFilter::install(edtDialTel, DialKeyFilter::dialKeys());
-    DialKeyFilter::install(edtDialMobile, DialKeyFilter::dialKeys());
-    btnDialTel = button("btnDialTel", QStringLiteral("座机拨打"), dial);
-    btnDialMobile = button("btnDialMobile", QStringLiteral("手机拨打(&D)"), dial);
-    btnOffHook = button("btnOffHook", QStringLiteral("挂机(&Z)"), dial);
-    btnOffHook->setEnabled(false);
     auto* dg = new QGridLayout(dial);
     dg->addWidget(new QLabel(QStringLiteral("客户号码："), dial), 0, 0, Qt::AlignTop);
     dg->addWidget(lstTel, 0, 1, 1, 2);
-    dg->addWidget(new QLabel(QStringLiteral("座机拨号："), dial), 1, 0);
-    dg->addWidget(edtDialTel, 1, 1);
-    dg->addWidget(btnDialTel, 1, 2);
-    dg->addWidget(new QLabel(QStringLiteral("手机拨号："), dial), 2, 0);
-    dg->addWidget(edtDialMobile, 2, 1);
-    dg->addWidget(btnDialMobile, 2, 2);
-    dg->addWidget(lblDefaultDial, 3, 0);
-    dg->addWidget(cbbWifiList, 3, 1);
-    dg->addWidget(btnOffHook, 3, 2);
-    dg->setColumnStretch(1, 1);
+    const DialRows rows = addDialRows(dial, dg, 1);
+    edtDialTel = rows.edtDialTel;
+    edtDialMobile = rows.edtDialMobile;
+    btnDialTel = rows.btnDialTel;
+    btnDialMobile = rows.btnDialMobile;
+    btnOffHook = rows.btnOffHook;
 
     chkAutoRec = new QCheckBox(QStringLiteral("手机或无线固话自动录音"), m_settings);
     chkAutoRec->setObjectName(QStringLiteral("chkAutoRec"));
@@ -205,13 +167,7 @@ void TFDialUp::buildForm()
 
     m_voice = new VoiceFile(QStringLiteral("playfile.ini"), this);
     m_settings->setFlagBoxes(chkAutoRec, m_voice->chkAutoplay);
-    auto* voice = new QHBoxLayout;
-    voice->addWidget(new QLabel(QStringLiteral("语音文件："), this));
-    voice->addWidget(m_voice->lblFileName, 1);
-    voice->addWidget(m_voice->Gauge1);
-    voice->addWidget(m_voice->sbSelectFile);
-    voice->addWidget(m_voice->btnPlayStop);
-    voice->addWidget(m_voice->chkAutoplay);
+    QHBoxLayout* voice = m_voice->makeRow();
 
     // Contact records
     auto* records = new QGroupBox(QStringLiteral("交流记录"), this);
@@ -368,12 +324,6 @@ void TFDialUp::btnDialTelClick()
     closeIfAsked();
 }
 
-bool TFDialUp::event(QEvent* e)
-{
-    // The handset messages; none arrive before the window is made.
-    return (m_handset && m_handset->handle(e)) || QDialog::event(e);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Mobile
 
@@ -427,8 +377,7 @@ void TFDialUp::onConnected()
 {
     if (chkAutoRec->isChecked() && !PRecord->isRecording())
         pressRecord();
-    if (m_voice->chkAutoplay->isVisibleTo(this) && m_voice->chkAutoplay->isChecked() && !m_voice->playing())
-        m_voice->btnPlayStopClick();
+    m_voice->callConnected();
 }
 
 void TFDialUp::onEnded(bool timed, qint64 seconds)
@@ -540,9 +489,7 @@ void TFDialUp::btnChangeNodeClick()
 
 void TFDialUp::SB_DialHelpClick()
 {
-    CommandRegistry::run(QStringLiteral("MakerPage"), this,
-                         {{QStringLiteral("caption"), QStringLiteral("拨号帮助")},
-                          {QStringLiteral("page"), QStringLiteral("dialf1help.htm")}});
+    showHelp(QStringLiteral("dialf1help.htm"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -556,9 +503,7 @@ bool TFDialUp::closeQuery()
         MessageBox::warning(this, QStringLiteral("关闭窗口前请先挂机。"));
         return false;
     }
-    QString error;
-    if (!m_settings->saveIfChanged(&error))
-        MessageBox::error(this, QStringLiteral("拨号设置没有保存：") + DialSettingsGroup::path() + QLatin1Char('\n') + error);
+    saveSettings();
     if (PRecord->summaryChanged()) {
         const QString listError = PRecord->rememberSummary();
         if (!listError.isEmpty())

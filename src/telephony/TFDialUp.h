@@ -13,7 +13,6 @@
 #include <memory>
 
 class ContactRecordList;
-class LandlineHandset;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -47,7 +46,6 @@ public slots:
     void SB_DialHelpClick();
 
 protected:
-    bool event(QEvent* e) override;
     void showEvent(QShowEvent* event) override;
     void reject() override;
 
@@ -98,6 +96,5 @@ private:
     QString m_areaCode;
     QVariant m_nodeId;
     QStringList m_entries;
-    std::unique_ptr<LandlineHandset> m_handset;
     int FModalCode = QDialog::Rejected;
 };

@@ -8,7 +8,6 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "telephony/CityTable.h"
-#include "telephony/DialKeyFilter.h"
 #include "telephony/DialRecordPanel.h"
 #include "telephony/DialRules.h"
 #include "telephony/DialSession.h"
@@ -36,26 +35,6 @@ const QString kWifiAndroid = QStringLiteral("安卓(Wifi)");
 // The owner key of the recordings of numbers that belong to no customer.
 const QString kNoCustomer = QStringLiteral("-1");
 
-QLabel* valueLabel(const char* name, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->setMinimumWidth(90);
-    QFont bold = l->font();
-    bold.setBold(true);
-    l->setFont(bold);
-    return l;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    // Enter dials nothing and changes nothing by itself.
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 TFOnlyDial::TFOnlyDial(QWidget* owner) : DialForm(DialWindow::SingleNumber, owner)
@@ -63,12 +42,7 @@ TFOnlyDial::TFOnlyDial(QWidget* owner) : DialForm(DialWindow::SingleNumber, owne
     setObjectName(QStringLiteral("FOnlyDial"));
     setWindowTitle(QStringLiteral("单独拨号"));
     buildForm();
-    m_handset = std::make_unique<LandlineHandset>(*m_session, btnDialTel);
-    m_handset->pressDial = [this] { btnDialTelClick(); };
-    m_handset->putDown = [this] {
-        if (PRecord->isRecording())
-            PRecord->btnStopClick();
-    };
+    takeHandset(btnDialTel, [this] { btnDialTelClick(); });
 
     connect(m_session, &DialSession::ended, this, [this] { btnOffHook->setEnabled(false); });
     connect(m_session, &DialSession::abandoned, this, [this] {
@@ -99,18 +73,21 @@ TFOnlyDial::~TFOnlyDial() = default;
 void TFOnlyDial::buildForm()
 {
     auto* number = new QGroupBox(QStringLiteral("号码"), this);
-    lblType = valueLabel("lblType", number);
-    lblNum = valueLabel("lblNum", number);
-    lblTelCode = valueLabel("lblTelCode", number);
-    lblCity = valueLabel("lblCity", number);
-    lblProvince = valueLabel("lblProvince", number);
-    lblLastCall = valueLabel("lblLastCall", number);
+    lblType = valueLabel("lblType", number, 90);
+    lblNum = valueLabel("lblNum", number, 90);
+    lblTelCode = valueLabel("lblTelCode", number, 90);
+    lblCity = valueLabel("lblCity", number, 90);
+    lblProvince = valueLabel("lblProvince", number, 90);
+    lblLastCall = valueLabel("lblLastCall", number, 90);
     auto* ng = new QGridLayout(number);
-    const std::pair<const char*, QLabel*> rows[] = {{"类型：", lblType},     {"号码：", lblNum},
+    const std::pair<const char*, QLabel*> values[] = {{"类型：", lblType},     {"号码：", lblNum},
                                                     {"区号：", lblTelCode},  {"城市：", lblCity},
                                                     {"省份：", lblProvince}, {"最后拨打号码：", lblLastCall}};
     int at = 0;
-    for (const auto& [caption, label] : rows) {
+    for (const auto& [caption, label] : values) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
         ng->addWidget(new QLabel(QString::fromUtf8(caption), number), at / 2, (at % 2) * 2);
         ng->addWidget(label, at / 2, (at % 2) * 2 + 1);
         ++at;
@@ -119,30 +96,16 @@ void TFOnlyDial::buildForm()
     ng->setColumnStretch(3, 1);
 
     auto* dial = new QGroupBox(QStringLiteral("拨号"), this);
-    edtDialTel = new QLineEdit(dial);
-    edtDialTel->setObjectName(QStringLiteral("edtDialTel"));
-    edtDialMobile = new QLineEdit(dial);
-    edtDialMobile->setObjectName(QStringLiteral("edtDialMobile"));
-    DialKeyFilter::install(edtDialTel, DialKeyFilter::dialKeys());
-    DialKeyFilter::install(edtDialMobile, DialKeyFilter::dialKeys());
-    btnDialTel = button("btnDialTel", QStringLiteral("座机拨打"), dial);
-    btnDialMobile = button("btnDialMobile", QStringLiteral("手机拨打(&D)"), dial);
-    btnOffHook = button("btnOffHook", QStringLiteral("挂机(&Z)"), dial);
-    btnOffHook->setEnabled(false);
+    auto* dg = new QGridLayout(dial);
+    const DialRows rows = addDialRows(dial, dg, 0);
+    edtDialTel = rows.edtDialTel;
+    edtDialMobile = rows.edtDialMobile;
+    btnDialTel = rows.btnDialTel;
+    btnDialMobile = rows.btnDialMobile;
+    btnOffHook = rows.btnOffHook;
     auto* note = new QLabel(QStringLiteral("注：号码中的逗号表示等待1秒。"), dial);
     note->setObjectName(QStringLiteral("lblCommaNote"));
-    auto* dg = new QGridLayout(dial);
-    dg->addWidget(new QLabel(QStringLiteral("座机拨号："), dial), 0, 0);
-    dg->addWidget(edtDialTel, 0, 1);
-    dg->addWidget(btnDialTel, 0, 2);
-    dg->addWidget(new QLabel(QStringLiteral("手机拨号："), dial), 1, 0);
-    dg->addWidget(edtDialMobile, 1, 1);
-    dg->addWidget(btnDialMobile, 1, 2);
-    dg->addWidget(lblDefaultDial, 2, 0);
-    dg->addWidget(cbbWifiList, 2, 1);
-    dg->addWidget(btnOffHook, 2, 2);
     dg->addWidget(note, 3, 0, 1, 3);
-    dg->setColumnStretch(1, 1);
 
     btnSave = button("btnSave", QStringLiteral("新增客户(&S)"), this);
     SB_DialHelp = new QToolButton(this);
@@ -186,8 +149,6 @@ void TFOnlyDial::showEvent(QShowEvent* event)
     if (DM_ADOConn)
         DM_ADOConn->checkNotice();
 }
-
-bool TFOnlyDial::event(QEvent* e) { return (m_handset && m_handset->handle(e)) || QDialog::event(e); }
 
 // ---------------------------------------------------------------------------------------------
 // The number
@@ -331,9 +292,7 @@ void TFOnlyDial::btnSaveClick()
 
 void TFOnlyDial::SB_DialHelpClick()
 {
-    CommandRegistry::run(QStringLiteral("MakerPage"), this,
-                         {{QStringLiteral("caption"), QStringLiteral("拨号帮助")},
-                          {QStringLiteral("page"), QStringLiteral("dialscreen.htm")}});
+    showHelp(QStringLiteral("dialscreen.htm"));
 }
 
 bool TFOnlyDial::closeQuery()
@@ -343,9 +302,7 @@ bool TFOnlyDial::closeQuery()
     // A call still up ends here, so that its row keeps its length.
     if (m_session->callUp() && m_session->mobileCall())
         m_session->endHere();
-    QString error;
-    if (!m_settings->saveIfChanged(&error))
-        MessageBox::error(this, QStringLiteral("拨号设置没有保存：") + DialSettingsGroup::path() + QLatin1Char('\n') + error);
+    saveSettings();
     if (PRecord->isRecording())
         PRecord->btnStopClick();
     m_session->unregister();

@@ -12,7 +12,6 @@
 
 #include <memory>
 
-class LandlineHandset;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,7 +39,6 @@ public slots:
     void reject() override;
 
 protected:
-    bool event(QEvent* e) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -65,7 +63,6 @@ private:
     QPushButton* btnSave;
     QToolButton* SB_DialHelp;
 
-    std::unique_ptr<LandlineHandset> m_handset;
     PickedNumber m_shown;              // the number the labels show
     bool m_shownDialled = false;       // a dial since the labels were filled remembered it
     QVector<PickedNumber> m_dialled;
