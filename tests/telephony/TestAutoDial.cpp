@@ -6,6 +6,8 @@
 // setup dialog saves them.
 #include "DialRig.h"
 #include "phonelink/IncomingCall.h"
+#include "phonelink/PhoneLinkDial.h"
+#include "phonelink/WifiRig.h"
 #include "platform/IniFile.h"
 #include "support/TestRegistry.h"
 #include "telephony/AutoDialQueue.h"
@@ -229,24 +231,34 @@ void TestAutoDial::phonesTakeTurns()
     AutoDialRig rig;
     rig.targets(",3");
     rig.phones(2);
-    dialrig::FakePhoneApp& app = rig.app();
-    app.phones = {"小米", "华为"};
+    // Two phones with the dialer app, on loopback, over the program's own Wi-Fi link.
+    testsupport::WifiRig wifi(2, {"127.0.0.1"}, "安卓(Wifi)", &rig.dial.devices);
+    QVERIFY(wifi.startAndFind());
+    PhoneAppDial::install(std::make_unique<PhoneLinkDial>());
+    const QStringList online = wifi.wifi().onlinePhones();
+    QCOMPARE(online.size(), 2);
     rig.open(5);
     QVERIFY(testsupport::trigger(rig.window.get(), "btnStartStop"));
     QVERIFY(rig.memoHas({"使用2部手机交替拨号。"}));
     QStringList used;
+    int dials[2] = {0, 0};
     for (int i = 0; i < 5; ++i) {
+        const QString number = QString::fromUtf8(kCustomers[i].mobile);
         rig.fire();
-        QCOMPARE(app.calls.size(), 2 * i + 1);
-        used << app.calls.last().section(':', 1, 1);
-        QCOMPARE(app.calls.last().section(':', 2), QString::fromUtf8(kCustomers[i].mobile));
+        QVERIFY2(QTest::qWaitFor([&] { return wifi[0].count(5) + wifi[1].count(5) == i + 1; }, 2000),
+                 qPrintable(rig.window->memoLines().join("|")));
+        const int phone = wifi[0].count(5) > dials[0] ? 0 : 1;
+        ++dials[phone];
+        used << wifi[phone].name();
+        QCOMPARE(wifi[phone].received().last().msg, number);
         QVERIFY(testsupport::trigger(rig.window.get(), "btnOffHook"));
-        QCOMPARE(app.calls.last(), "EndWifi:" + used.last());
+        QVERIFY(QTest::qWaitFor([&] { return wifi[phone].count(50) == dials[phone]; }, 2000));
         QCOMPARE(rig.customer(kCustomers[i].id).value("nodeId").toInt(), 3);
     }
-    QCOMPARE(used, (QStringList{"小米", "小米", "华为", "华为", "小米"}));
-    QVERIFY(rig.memoHas({"已拨打2通电话，连接下一部手机：华为", "已拨打2通电话，连接下一部手机：小米"}));
+    QCOMPARE(used, (QStringList{online[0], online[0], online[1], online[1], online[0]}));
+    QVERIFY(rig.memoHas({"已拨打2通电话，连接下一部手机：" + online[1], "已拨打2通电话，连接下一部手机：" + online[0]}));
     QCOMPARE(rig.dial.rows(), 5);
+    rig.window.reset();
 }
 
 void TestAutoDial::incomingCallStopsTheBatch()
