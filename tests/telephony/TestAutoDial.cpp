@@ -5,6 +5,7 @@
 // close while a call is up; the target directories as AUTODIALSETUP1.ini names them and as their
 // setup dialog saves them.
 #include "DialRig.h"
+#include "common/CommandRegistry.h"
 #include "phonelink/IncomingCall.h"
 #include "phonelink/PhoneLinkDial.h"
 #include "phonelink/WifiRig.h"
@@ -16,8 +17,10 @@
 #include "telephony/TFDialChangeNode.h"
 #include "telephony/TFDialNodeSetup.h"
 #include "telephony/TFSelectMoveNode.h"
+#include "telephony/TelephonyCommands.h"
 #include "customers/DirectoryTreeView.h"
 
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -160,6 +163,8 @@ private slots:
     void targetsFromTheSettings_data();
     void targetsFromTheSettings();
     void setupSavesTwoToSixTargets();
+    void openedByTheCustomerSearch();
+    void theDialledCustomerShows();
 };
 
 void TestAutoDial::threeCallsNobodyChooses()
@@ -217,6 +222,12 @@ void TestAutoDial::threeCallsNobodyChooses()
         }
     }
     QVERIFY(rig.memoHas({"自动连续拨打全部结束。"}));
+    // A call state that comes now belongs to no call of the window.
+    const QStringList before = window->memoLines();
+    WindowMessage::post(&window->session(), WM_CALL_ENDED, 10, 77);
+    QTest::qWait(100);
+    QCOMPARE(window->memoLines(), before);
+    QCOMPARE(text(rig.dial.lastRow().value("RecordTime")), QString("00:00:20"));
     QVERIFY(!rig.window->running());
     QVERIFY(!rig.tmrAuto()->isActive());
     QCOMPARE(rig.child<QPushButton>("btnStartStop")->text(), QString("开始自动连续拨打"));
@@ -536,6 +547,72 @@ void TestAutoDial::setupSavesTwoToSixTargets()
     const AutoDialSettings saved = AutoDialSetup::read(rig.folder());
     QCOMPARE(saved.node, QString(",3,4,6,7,8,9"));
     QCOMPARE(saved.delay, 9);
+}
+
+// The customer search's side of the command: the rows it hands over, the modal result it hears.
+class SearchWindow : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void autoDialClosed(bool ok) { closed = ok ? 1 : 0; }
+    int closed = -1;
+};
+
+void TestAutoDial::openedByTheCustomerSearch()
+{
+    AutoDialRig rig;
+    TelephonyCommands::registerAll();
+    SearchWindow search;
+    int queued = 0;
+    QString company;
+    QString stat;
+    testsupport::whenShown<TFAutoDial>(
+        [&](TFAutoDial* window) {
+            queued = window->waitCustom().rowCount();
+            company = window->waitCustom().at(1).customCompany;
+            stat = window->findChild<QLabel*>("lblStat")->text();
+            window->close();
+        },
+        &search);
+    QVERIFY(CommandRegistry::run("TFAutoDial", &search,
+                                 {{"caption", "自动连续拨打电话"},
+                                  {"kmt_waitcustom", QVariantList{queueRow(1, kCustomers[0]), queueRow(2, kCustomers[1])}},
+                                  {"lblStat", "提示：未拨打的记录2，已拨打的记录0。"}}));
+    QCOMPARE(queued, 2);
+    QCOMPARE(company, QString("墨橙科技"));
+    QCOMPARE(stat, QString("提示：未拨打的记录2，已拨打的记录0。"));
+    QCOMPARE(search.closed, 0);
+    QVERIFY(!WindowMessage::findWindow("TFAutoDial"));
+}
+
+void TestAutoDial::theDialledCustomerShows()
+{
+    AutoDialRig rig;
+    rig.targets(",3");
+    rig.app();
+    QList<qint64> shown;
+    CommandRegistry::add("TFEditPerson", [&](QWidget*, const QVariantMap& args) {
+        shown << args.value("customId").toLongLong();
+        // While the customer is read, the next number waits.
+        rig.window->TmrAutoTimer();
+    });
+    TFAutoDial* window = rig.open(2);
+    rig.child<QCheckBox>("chkShowCustom")->setChecked(true);
+    QVERIFY(testsupport::trigger(window, "btnStartStop"));
+    rig.fire();
+    QTRY_COMPARE(shown, QList<qint64>{7});
+    QVERIFY(testsupport::trigger(window, "btnOffHook"));
+    QVERIFY(rig.tmrAuto()->isActive());
+    // The next dial waits for a customer form that shows.
+    CommandRegistry::add("TFEditPerson", [&](QWidget*, const QVariantMap& args) {
+        shown << args.value("customId").toLongLong();
+        window->TmrAutoTimer();
+        QCOMPARE(window->waitCustom().rowCount(), 1);
+    });
+    const QModelIndex dialled = window->alreadyDial().index(0, 0);
+    emit rig.child<QTableView>("DBGridEh2")->doubleClicked(dialled);
+    QCOMPARE(shown, (QList<qint64>{7, 7}));
+    QCOMPARE(window->waitCustom().rowCount(), 1);
+    CommandRegistry::remove("TFEditPerson");
 }
 
 MOCHEL_TEST(TestAutoDial);
