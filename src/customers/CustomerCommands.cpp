@@ -2,7 +2,9 @@
 
 #include "common/CommandRegistry.h"
 #include "common/Rights.h"
+#include "customers/CustomerRecord.h"
 #include "customers/TFEditPerson.h"
+#include "customers/TFExpExcelType.h"
 #include "customers/TFIncomingChoice.h"
 #include "customers/TFManContact.h"
 #include "customers/TFNewImport.h"
@@ -13,6 +15,7 @@
 #include "phonelink/CallEvents.h"
 
 #include <QDate>
+#include <QPalette>
 #include <QPointer>
 
 namespace {
@@ -22,6 +25,7 @@ namespace {
 //                    when the recording panel is to be docked); no owner;
 //   role "book":     the address book of the send-one-SMS form (the opener);
 //   kind "customers" with "first" and "last": the customers registered on those days;
+//   kind "customIds" with "customIds": exactly those customers (the received messages' sender);
 //   otherwise the window's own role, owned by the opener.
 void runSearchPerson(QWidget* parent, const QVariantMap& args)
 {
@@ -37,6 +41,17 @@ void runSearchPerson(QWidget* parent, const QVariantMap& args)
                                     args.value(QStringLiteral("number")).toString(),
                                     args.value(QStringLiteral("kind")).toString(),
                                     args.value(QStringLiteral("autoLoad")).toString());
+    } else if (args.value(QStringLiteral("kind")).toString() == QLatin1String("customIds")) {
+        QStringList marks;
+        QVariantList ids;
+        for (const QVariant& id : args.value(QStringLiteral("customIds")).toList()) {
+            marks << QStringLiteral("?");
+            ids << id.toLongLong();
+        }
+        if (!ids.isEmpty())
+            window->openPrepared(CustomerCondition(QStringLiteral("S_CustomInfo.CustomId IN (") + marks.join(QLatin1Char(','))
+                                                       + QLatin1Char(')'),
+                                                   ids));
     } else if (args.value(QStringLiteral("kind")).toString() == QLatin1String("customers")) {
         const QDate first = args.value(QStringLiteral("first")).toDate();
         const QDate last = args.value(QStringLiteral("last")).toDate();
@@ -69,8 +84,9 @@ void CustomerCommands::registerAll()
         dialog->exec();
     });
     // The customer editor, modal. Arguments: "caption"; "role" "new" with the optional "nodeId"
-    // and "nodeName" of the directory, or "customId" of the customer to open; "pgcOther", the
-    // lower page to show.
+    // and "nodeName" of the directory, the fields "customName", "mobileNo", "mobileType" filled
+    // in and "lockMobile" (the number cannot be changed), or "customId" of the customer to open;
+    // "pgcOther", the lower page to show; "disabled", buttons to disable.
     CommandRegistry::add(QStringLiteral("TFEditPerson"), [](QWidget* parent, const QVariantMap& args) {
         QPointer<TFEditPerson> editor = new TFEditPerson(parent);
         const QString caption = args.value(QStringLiteral("caption")).toString();
@@ -82,17 +98,46 @@ void CustomerCommands::registerAll()
             if (args.contains(QStringLiteral("nodeId")))
                 node = args.value(QStringLiteral("nodeId")).toLongLong();
             editor->newCustomer(node, args.value(QStringLiteral("nodeName")).toString());
+            for (const char* field : {"customName", "mobileNo", "mobileType"})
+                if (args.contains(QLatin1String(field)))
+                    editor->ADOQry()->setValue(QLatin1String(field), args.value(QLatin1String(field)));
+            // A customer made from a received message keeps the number the message came from.
+            if (args.value(QStringLiteral("lockMobile")).toBool())
+                if (auto* mobile = editor->findChild<QWidget*>(QStringLiteral("DBE_mobilenum"))) {
+                    mobile->setEnabled(false);
+                    QPalette greyed = mobile->palette();
+                    greyed.setColor(QPalette::Base, greyed.color(QPalette::Button));
+                    mobile->setPalette(greyed);
+                }
         } else {
             opened = editor->EditState(args.value(QStringLiteral("customId")).toString());
         }
         if (opened) {
             if (args.contains(QStringLiteral("pgcOther")))
                 editor->setLowerPage(args.value(QStringLiteral("pgcOther")).toInt());
+            // "disabled": object names of buttons the opener keeps from the user (the contact
+            // record editor's customer link allows no new customer and no contact records).
+            for (const QString& name : args.value(QStringLiteral("disabled")).toStringList())
+                if (auto* button = editor->findChild<QWidget*>(name))
+                    button->setEnabled(false);
             editor->exec();
         }
         delete editor.data();
     });
     CommandRegistry::add(QStringLiteral("TFSearchPerson"), runSearchPerson);
+    // The Excel-type question of the list exports, modal. Arguments: "memoEnabled"; "answer", a
+    // QObject that receives the properties "accepted", "quick" and "memo".
+    CommandRegistry::add(QStringLiteral("TFExpExcelType"), [](QWidget* parent, const QVariantMap& args) {
+        QPointer<TFExpExcelType> dialog = new TFExpExcelType(parent);
+        dialog->setMemoEnabled(args.value(QStringLiteral("memoEnabled")).toBool());
+        const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+        if (QObject* answer = args.value(QStringLiteral("answer")).value<QObject*>(); answer && dialog) {
+            answer->setProperty("accepted", accepted);
+            answer->setProperty("quick", dialog->quick());
+            answer->setProperty("memo", dialog->memo());
+        }
+        delete dialog.data();
+    });
     // The waybill form for one recipient, modal, owned by the opener. Arguments, in either of the
     // spellings its openers use: "name"/"customName", "city"/"destination" (the destination),
     // "province"/"customProvince", "town"/"customCity" (the city), "address"/"CompanyAddress",

@@ -111,10 +111,12 @@ QString CustomerRemoval::removeCustomers(const QVector<qint64>& customIds)
     return finish(ok, error, touched);
 }
 
-QString CustomerRemoval::removeHistoryRow(qint64 historyId, const QStringList& kinds)
+QString CustomerRemoval::removeHistoryRows(const QVector<qint64>& historyIds, const QStringList& kinds)
 {
     if (!kinds.isEmpty() && !m_engine)
         return kNoPlanner;
+    // The planner's views follow once the transaction ended, so they never show a rolled-back change.
+    ReminderEngine::Batch batch(m_engine);
     QString error;
     bool ok = false;
     {
@@ -122,13 +124,15 @@ QString CustomerRemoval::removeHistoryRow(qint64 historyId, const QStringList& k
         if (!tx.isOpen())
             return dbMessage(m_db);
         ok = [&] {
-            for (const QString& kind : kinds) {
-                error = clearReminder(m_engine, kind, QString::number(historyId));
-                if (!error.isEmpty())
+            for (qint64 historyId : historyIds) {
+                for (const QString& kind : kinds) {
+                    error = clearReminder(m_engine, kind, QString::number(historyId));
+                    if (!error.isEmpty())
+                        return false;
+                }
+                if (!run(m_db, QStringLiteral("delete from S_CustomHistory where CHistoryID = ?"), {historyId}, &error))
                     return false;
             }
-            if (!run(m_db, QStringLiteral("delete from S_CustomHistory where CHistoryID = ?"), {historyId}, &error))
-                return false;
             if (!tx.commit()) {
                 error = dbMessage(m_db);
                 return false;
@@ -139,11 +143,16 @@ QString CustomerRemoval::removeHistoryRow(qint64 historyId, const QStringList& k
     return finish(ok, error, !kinds.isEmpty());
 }
 
-QString CustomerRemoval::removeContactRecord(qint64 historyId) { return removeHistoryRow(historyId, {QStringLiteral("1")}); }
+QString CustomerRemoval::removeContactRecord(qint64 historyId) { return removeHistoryRows({historyId}, {QStringLiteral("1")}); }
+
+QString CustomerRemoval::removeContactRecords(const QVector<qint64>& historyIds)
+{
+    return removeHistoryRows(historyIds, {QStringLiteral("1")});
+}
 
 QString CustomerRemoval::removeNotice(qint64 historyId, const QString& whoDo)
 {
-    return removeHistoryRow(historyId, {whoDo == kOnce ? QStringLiteral("4") : QStringLiteral("5")});
+    return removeHistoryRows({historyId}, {whoDo == kOnce ? QStringLiteral("4") : QStringLiteral("5")});
 }
 
-QString CustomerRemoval::removeRemark(qint64 historyId) { return removeHistoryRow(historyId, {}); }
+QString CustomerRemoval::removeRemark(qint64 historyId) { return removeHistoryRows({historyId}, {}); }

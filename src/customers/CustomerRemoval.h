@@ -24,6 +24,8 @@ public:
     QString removeCustomers(const QVector<qint64>& customIds);
     // A contact record and its follow-up reminder.
     QString removeContactRecord(qint64 historyId);
+    // Several contact records and their follow-up reminders, all or none.
+    QString removeContactRecords(const QVector<qint64>& historyIds);
     // A special reminder row and its reminder: kind 4 for "只提醒一次", else 5.
     QString removeNotice(qint64 historyId, const QString& whoDo);
     // A memo row (memos have no reminder).
@@ -34,7 +36,7 @@ public:
     static QString clearReminder(ReminderEngine* engine, const QString& kind, const QString& key);
 
 private:
-    QString removeHistoryRow(qint64 historyId, const QStringList& kinds);
+    QString removeHistoryRows(const QVector<qint64>& historyIds, const QStringList& kinds);
     QString finish(bool ok, const QString& error, bool remindersTouched);
 
     QSqlDatabase m_db;

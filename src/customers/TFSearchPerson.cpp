@@ -25,8 +25,8 @@
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
+#include "platform/GridExport.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgressDialog.h"
 #include "platform/Shell.h"
 #include "platform/TablePrinter.h"
 #include "telephony/CallRecordRow.h"
@@ -783,21 +783,11 @@ const QString kChooseCustomer = QStringLiteral("请先选择客户。");
 const QString kAutoLoadYes = QStringLiteral("是");
 
 // The filters of the export, in the order of their extensions.
-const QStringList kExportFilters = {QStringLiteral("Excel文件(*.xlsx)"), QStringLiteral("HTML网页(*.htm *.html)"),
-                                    QStringLiteral("文本文件(*.txt)"), QStringLiteral("CSV文件(*.csv)")};
-const QStringList kExportSuffixes = {QStringLiteral(".xlsx"), QStringLiteral(".htm"), QStringLiteral(".txt"),
-                                     QStringLiteral(".csv")};
-
 QString cellOf(const CustomerListModel* list, int row, const char* field)
 {
     return list->text(row, CustomerColumns::ofField(QLatin1String(field)));
 }
 
-// A name the user typed without an extension gets the one of the chosen filter.
-QString withSuffix(const QString& path, const QString& suffix)
-{
-    return QFileInfo(path).fileName().contains(QLatin1Char('.')) ? path : path + suffix;
-}
 } // namespace
 
 // While an action runs over many rows the window keeps painting, but takes no other command
@@ -1100,29 +1090,11 @@ void TFSearchPerson::N_MoveNodeClick()
     MessageBox::information(this, QStringLiteral("操作完成。\n\r\n\r共移动了%1条记录。").arg(rows.size()));
 }
 
-QString TFSearchPerson::askExportPath(const QString& filter, const QStringList& suffixes, int* chosen)
-{
-    int index = 0;
-    QString path = FileDialog::saveFile(this, QStringLiteral("导出文件"), QString(), filter, &index);
-    if (path.isEmpty())
-        return {};
-    index = qBound(0, index, int(suffixes.size()) - 1);
-    if (chosen)
-        *chosen = index;
-    path = withSuffix(path, suffixes.value(index));
-    if (QFileInfo::exists(path)
-        && MessageBox::show(this, QStringLiteral("该文件已经存在，覆盖吗？"), QStringLiteral("警告"), QMessageBox::Question,
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               != QMessageBox::Yes)
-        return {};
-    return path;
-}
-
 void TFSearchPerson::N_ExportMobieNoClick()
 {
     if (m_busy || !Rights::require(QStringLiteral("L3"), this) || !Rights::require(QStringLiteral("L14"), this))
         return;
-    const QString path = askExportPath(QStringLiteral("文本文件(*.txt)"), {QStringLiteral(".txt")});
+    const QString path = GridExport::askPath(this, {GridExport::text()});
     if (path.isEmpty())
         return;
     CustomerListModel* list = DBGE_list->list();
@@ -1363,64 +1335,38 @@ void TFSearchPerson::N_PrintExpressClick()
                           {QStringLiteral("mobileNo"), mobile}});
 }
 
-bool TFSearchPerson::writeTable(const QString& path, TableFileWriter::Format format, const TableSource& table,
-                                const QString& sheet)
-{
-    BusyScope busy(this);
-    ProgressDialog progress(this, QStringLiteral("导出"), QStringLiteral("正在导出客户资料，请稍候……"), table.rowCount());
-    TableFileWriter::Options options;
-    options.sheetName = sheet;
-    options.progress = [&progress](int rows) { return progress.advance(rows); };
-    QString error;
-    const TableFileWriter::Result result = TableFileWriter::write(path, format, table, options, &error);
-    if (result == TableFileWriter::Result::Failed)
-        MessageBox::error(this, QStringLiteral("导出失败。\n\r\n\r") + error);
-    return result == TableFileWriter::Result::Written;
-}
-
 void TFSearchPerson::BB_reportClick()
 {
     if (m_busy || !Rights::require(QStringLiteral("L3"), this))
         return;
-    int filter = 0;
-    const QString path = askExportPath(kExportFilters.join(QStringLiteral(";;")), kExportSuffixes, &filter);
-    if (path.isEmpty())
-        return;
-    DBGE_list->list()->fetchAll();
-    if (filter > 0) {
-        static const TableFileWriter::Format formats[] = {TableFileWriter::Format::Xlsx, TableFileWriter::Format::Html,
-                                                          TableFileWriter::Format::Text, TableFileWriter::Format::Csv};
-        const CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::AsShown);
-        if (writeTable(path, formats[filter], table, QStringLiteral("客户资料")))
-            MessageBox::information(this, QStringLiteral("导出完成"));
-        return;
-    }
-    QPointer<TFExpExcelType> choice = new TFExpExcelType(this);
-    choice->setMemoEnabled(true);
-    const bool chosen = choice->exec() == QDialog::Accepted;
-    const bool quick = choice && choice->quick();
-    const bool memo = choice && choice->memo();
-    delete choice.data();
-    if (!chosen)
-        return;
-    bool written = false;
-    if (quick) {
-        const CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::AsShown);
-        written = writeTable(path, TableFileWriter::Format::Xlsx, table, QStringLiteral("Sheet1"));
-    } else {
-        CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::All, Rights::withheld(QStringLiteral("L14")));
-        table.setSkipBlank(true);
-        ContactRecordMemo records(db());
-        if (memo)
-            table.setMemoPrefix([&records](qint64 id) { return records.text(id); });
-        written = writeTable(path, TableFileWriter::Format::Xlsx, table, QStringLiteral("客户资料"));
-    }
-    if (!written)
-        return;
-    QPointer<TFSearchPerson> self(this);
-    Shell::openFile(
-        path, [self](const QString& message) { MessageBox::error(self, QStringLiteral("Excel可能没有安装。\n\r\n\r") + message); },
-        this);
+    const CustomerGridTable shown(DBGE_list, CustomerGridTable::Columns::AsShown);
+    CustomerGridTable all(DBGE_list, CustomerGridTable::Columns::All, Rights::withheld(QStringLiteral("L14")));
+    all.setSkipBlank(true);
+    ContactRecordMemo records(db());
+    GridExport::Request request;
+    request.filters = {GridExport::xlsx(), GridExport::html(), GridExport::text(), GridExport::csv()};
+    request.shown = &shown;
+    request.formatted = &all;
+    request.memoOption = true;
+    request.askExcelType = [](QWidget* parent, bool memoOption) -> std::optional<GridExport::ExcelChoice> {
+        QPointer<TFExpExcelType> choice = new TFExpExcelType(parent);
+        choice->setMemoEnabled(memoOption);
+        const bool chosen = choice->exec() == QDialog::Accepted && choice;
+        const GridExport::ExcelChoice answer{choice && choice->quick(), choice && choice->memo()};
+        delete choice.data();
+        return chosen ? std::optional(answer) : std::nullopt;
+    };
+    request.prepareFormatted = [&all, &records](const GridExport::ExcelChoice& choice) {
+        if (choice.memo)
+            all.setMemoPrefix([&records](qint64 id) { return records.text(id); });
+    };
+    request.progressText = QStringLiteral("正在导出客户资料，请稍候……");
+    request.beforeWriting = [this] { DBGE_list->list()->fetchAll(); };
+    request.busy = [this](bool on) {
+        m_busy = on;
+        m_content->setEnabled(!on);
+    };
+    GridExport::run(this, request);
 }
 
 void TFSearchPerson::BB_printClick()

@@ -7,7 +7,6 @@
 #include "customers/CustomerCondition.h"
 #include "customers/CustomerGrid.h"
 #include "customers/DirectoryTree.h"
-#include "platform/TableFileWriter.h"
 
 #include <QDialog>
 #include <QHash>
@@ -158,8 +157,6 @@ private:
     static QWidget* popupOwner();
     void openAsPopup(qint64 customId);
     void releasePopups();
-    QString askExportPath(const QString& filter, const QStringList& suffixes, int* chosen = nullptr);
-    bool writeTable(const QString& path, TableFileWriter::Format format, const TableSource& table, const QString& sheet);
     QVariant nodeOf(qint64 customId) const;
 
     static TFSearchPerson* s_current;

@@ -12,6 +12,10 @@
 // autoDialClosed(bool) receives the modal result (true: a call was finished).
 //
 // "DoScreenDial": the screen-pick dial of the main window's Ctrl+F1, over the given window.
+//
+// "TFSearchTel", modal, the call log. Arguments: "customId" (that customer's calls only); or
+// "kind" "calls-in" / "calls-out" with the days "first" and "last" (the direction "来电" or
+// "去电" searched over them); or "preset" "SB_Today" (today's calls).
 class TelephonyCommands {
 public:
     static void registerAll();

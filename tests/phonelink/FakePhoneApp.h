@@ -10,7 +10,7 @@
 //   datagram. The PC's address is where its last datagram came from (127.0.0.1 before that).
 // - TCP, on its own thread, one session at a time: it deciphers the command line (the session
 //   key), answers with a greeting ("8", or what greet() set), then answers each data line as
-//   scripted ("OK" by default), and ends on the quit line after answering it.
+//   scripted ("OK" by default), and ends on the quit line (plain or URL-encoded) after answering it.
 // It keeps what it received on both sides.
 //
 // A test that runs the PC side gives the fake's port to PhoneTcpSession::setPort() and the PC's
@@ -320,12 +320,13 @@ private:
             {
                 std::lock_guard<std::mutex> g(m_lock);
                 m_wire << QString::fromLatin1(line);
-                if (line == "<quit>quit</quit>") {
+                QByteArray decoded = line;
+                decoded.replace('+', ' ');
+                // The quit line comes plain or URL-encoded, as each session sends it.
+                if (line == "<quit>quit</quit>" || QUrl::fromPercentEncoding(decoded) == QLatin1String("<quit>quit</quit>")) {
                     send(s, "bye");
                     return;
                 }
-                QByteArray decoded = line;
-                decoded.replace('+', ' ');
                 m_messages << QUrl::fromPercentEncoding(decoded);
                 if (!m_replies.isEmpty())
                     reply = m_replies.takeFirst();
