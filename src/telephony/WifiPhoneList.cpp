@@ -14,20 +14,26 @@ WifiPhoneList::WifiPhoneList(QComboBox* list, QLabel* label, DialSettingsGroup* 
 {
 }
 
-void WifiPhoneList::fill()
+QString WifiPhoneList::fill(QComboBox* list, QLabel* label, const QString& defaultPhone)
 {
     QString error;
     const QStringList phones = PhoneAppDial::current().onlinePhones(&error);
-    m_list->clear();
-    m_list->addItems(phones);
+    list->clear();
+    list->addItems(phones);
     if (phones.size() == 1) {
-        m_list->setCurrentIndex(0);
+        list->setCurrentIndex(0);
     } else if (phones.size() > 1) {
-        const int at = phones.indexOf(m_settings->edtDefaultMobile->text().trimmed());
-        m_list->setCurrentIndex(at >= 0 ? at : 0);
-        m_list->setEnabled(true);
-        m_label->setEnabled(true);
+        const int at = phones.indexOf(defaultPhone.trimmed());
+        list->setCurrentIndex(at >= 0 ? at : 0);
+        list->setEnabled(true);
+        label->setEnabled(true);
     }
+    return error;
+}
+
+void WifiPhoneList::fill()
+{
+    const QString error = fill(m_list, m_label, m_settings->edtDefaultMobile->text());
     if (!error.isEmpty() && m_memo)
         m_memo(error);
 }

@@ -15,6 +15,10 @@ class WifiPhoneList {
 public:
     WifiPhoneList(QComboBox* list, QLabel* label, DialSettingsGroup* settings, std::function<void(const QString&)> memo);
 
+    // Refills a list of phones with its label, the default phone selected; the text of an error
+    // reading the online phones, else empty.
+    static QString fill(QComboBox* list, QLabel* label, const QString& defaultPhone);
+
     // Refills the list; an error reading the online phones goes to the status lines.
     void fill();
     // The phone chosen, the list refilled first when none is.
