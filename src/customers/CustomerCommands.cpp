@@ -3,10 +3,12 @@
 #include "common/CommandRegistry.h"
 #include "common/Rights.h"
 #include "customers/CustomerRecord.h"
+#include "customers/TFCompanyUser.h"
 #include "customers/TFEditPerson.h"
 #include "customers/TFExpExcelType.h"
 #include "customers/TFIncomingChoice.h"
 #include "customers/TFManContact.h"
+#include "customers/TFManPerson.h"
 #include "customers/TFNewImport.h"
 #include "customers/TFPrintExpress.h"
 #include "customers/TFSearchPerson.h"
@@ -125,6 +127,21 @@ void CustomerCommands::registerAll()
         delete editor.data();
     });
     CommandRegistry::add(QStringLiteral("TFSearchPerson"), runSearchPerson);
+    // The customer manager, modal, under the caption of the command that opens it.
+    CommandRegistry::add(QStringLiteral("TFManPerson"), [](QWidget* parent, const QVariantMap& args) {
+        QPointer<TFManPerson> window = new TFManPerson(parent);
+        const QString caption = args.value(QStringLiteral("caption")).toString();
+        if (!caption.isEmpty())
+            window->setWindowTitle(caption);
+        window->exec();
+        delete window.data();
+    });
+    // The customers by company, modal, under its own caption.
+    CommandRegistry::add(QStringLiteral("TFCompanyUser"), [](QWidget* parent, const QVariantMap&) {
+        QPointer<TFCompanyUser> window = new TFCompanyUser(parent);
+        window->exec();
+        delete window.data();
+    });
     // The Excel-type question of the list exports, modal. Arguments: "memoEnabled"; "answer", a
     // QObject that receives the properties "accepted", "quick" and "memo".
     CommandRegistry::add(QStringLiteral("TFExpExcelType"), [](QWidget* parent, const QVariantMap& args) {
@@ -153,14 +170,11 @@ void CustomerCommands::registerAll()
             recipient << args.value(QLatin1String(key), args.value(QLatin1String(other))).toString();
         runPrintExpress(parent, recipient, args.value(QStringLiteral("hideNumbers")).toBool());
     });
-    // The duplicate list, modal. Its result (1: customers were deleted, moved or saved; 2: nothing
-    // changed) goes to the opener's invokable setViewRepeatResult(int) when it has one.
+    // The duplicate list, modal.
     CommandRegistry::add(QStringLiteral("TFViewRepeat"), [](QWidget* parent, const QVariantMap&) {
         QPointer<TFViewRepeat> view = new TFViewRepeat(parent);
-        const int result = view->exec();
+        view->exec();
         delete view.data();
-        if (parent && parent->metaObject()->indexOfMethod("setViewRepeatResult(int)") >= 0)
-            QMetaObject::invokeMethod(parent, "setViewRepeatResult", Qt::DirectConnection, Q_ARG(int, result));
     });
     // The statistics open counted by customer type, as the main window asks.
     CommandRegistry::add(QStringLiteral("TFStateCustomType"), [](QWidget* parent, const QVariantMap&) {

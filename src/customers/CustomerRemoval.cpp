@@ -50,6 +50,29 @@ std::optional<bool> CustomerRemoval::hasSales(qint64 customId, QString* error) c
     return q.value(0).toInt() > 0;
 }
 
+QString CustomerRemoval::removeUnlessSold(const QVector<qint64>& customIds,
+                                          const std::function<void(qint64, bool)>& checked, QVector<qint64>* deleted)
+{
+    deleted->clear();
+    QVector<qint64> going;
+    for (qint64 id : customIds) {
+        QString error;
+        const std::optional<bool> sales = hasSales(id, &error);
+        if (!sales)
+            return error;
+        if (!*sales)
+            going << id;
+        if (checked)
+            checked(id, *sales);
+    }
+    if (going.isEmpty())
+        return {};
+    const QString error = removeCustomers(going);
+    if (error.isEmpty())
+        *deleted = going;
+    return error;
+}
+
 // A failure after the planner took part: the transaction is rolled back, and the engine reads its
 // events again so that its views do not miss reminders that are still there.
 QString CustomerRemoval::finish(bool ok, const QString& error, bool remindersTouched)
@@ -57,6 +80,41 @@ QString CustomerRemoval::finish(bool ok, const QString& error, bool remindersTou
     if (!ok && remindersTouched && m_engine)
         m_engine->reload();
     return ok ? QString() : error;
+}
+
+QString CustomerRemoval::removeWithin(const QVector<qint64>& customIds, bool* touched)
+{
+    if (customIds.isEmpty())
+        return {};
+    if (!m_engine)
+        return kNoPlanner;
+    QString error;
+    for (qint64 id : customIds) {
+        const QString key = QString::number(id);
+        for (const char* kind : {"2", "3"}) {
+            *touched = true;
+            error = clearReminder(m_engine, QLatin1String(kind), key);
+            if (!error.isEmpty())
+                return error;
+        }
+        QSqlQuery rows(m_db);
+        rows.prepare(QStringLiteral("select CHistoryID from S_CustomHistory where customId = ?"));
+        rows.addBindValue(id);
+        if (!rows.exec())
+            return dbMessage(rows.lastError());
+        QStringList keys;
+        while (rows.next())
+            keys << rows.value(0).toString();
+        for (const QString& row : std::as_const(keys))
+            for (const char* kind : {"1", "4", "5"}) {
+                error = clearReminder(m_engine, QLatin1String(kind), row);
+                if (!error.isEmpty())
+                    return error;
+            }
+        if (!run(m_db, QStringLiteral("delete from S_CustomInfo where CustomId = ?"), {id}, &error))
+            return error;
+    }
+    return {};
 }
 
 QString CustomerRemoval::removeCustomers(const QVector<qint64>& customIds)
@@ -73,40 +131,10 @@ QString CustomerRemoval::removeCustomers(const QVector<qint64>& customIds)
         SqlTransaction tx(m_db);
         if (!tx.isOpen())
             return dbMessage(m_db);
-        ok = [&] {
-            for (qint64 id : customIds) {
-                const QString key = QString::number(id);
-                for (const char* kind : {"2", "3"}) {
-                    touched = true;
-                    error = clearReminder(m_engine, QLatin1String(kind), key);
-                    if (!error.isEmpty())
-                        return false;
-                }
-                QSqlQuery rows(m_db);
-                rows.prepare(QStringLiteral("select CHistoryID from S_CustomHistory where customId = ?"));
-                rows.addBindValue(id);
-                if (!rows.exec()) {
-                    error = dbMessage(rows.lastError());
-                    return false;
-                }
-                QStringList keys;
-                while (rows.next())
-                    keys << rows.value(0).toString();
-                for (const QString& row : std::as_const(keys))
-                    for (const char* kind : {"1", "4", "5"}) {
-                        error = clearReminder(m_engine, QLatin1String(kind), row);
-                        if (!error.isEmpty())
-                            return false;
-                    }
-                if (!run(m_db, QStringLiteral("delete from S_CustomInfo where CustomId = ?"), {id}, &error))
-                    return false;
-            }
-            if (!tx.commit()) {
-                error = dbMessage(m_db);
-                return false;
-            }
-            return true;
-        }();
+        error = removeWithin(customIds, &touched);
+        ok = error.isEmpty() && tx.commit();
+        if (error.isEmpty() && !ok)
+            error = dbMessage(m_db);
     }
     return finish(ok, error, touched);
 }

@@ -18,6 +18,8 @@ public:
 
     // Cells whose text is blank stay empty, as the formatted workbook writes them.
     void setSkipBlank(bool skip) { m_skipBlank = skip; }
+    // Every cell written as text, as the grid shows it (a number keeps its leading "+" or "0").
+    void setKeepsText(bool keep) { m_keepsText = keep; }
     // The model's column behind a table column.
     int modelColumn(int column) const { return m_columns.value(column, -1); }
 
@@ -26,6 +28,7 @@ public:
     int rowCount() const override;
     QString text(int row, int column) const override;
     QVariant value(int row, int column) const override;
+    bool keepsText(int) const override { return m_keepsText; }
     int width(int column) const override;
     Qt::Alignment alignment(int column) const override;
 
@@ -34,4 +37,5 @@ private:
     const QAbstractItemModel* m_model;
     QVector<int> m_columns;
     bool m_skipBlank = false;
+    bool m_keepsText = false;
 };
