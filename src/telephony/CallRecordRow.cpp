@@ -1,8 +1,11 @@
 #include "telephony/CallRecordRow.h"
 
+#include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
+
+#include <QSqlQuery>
 
 QString CallRecordRow::startText(const QDateTime& at) { return sqlDateTime(at.isValid() ? at : Clock::now()); }
 
@@ -34,6 +37,17 @@ QString CallRecordRow::append(const Values& v)
     return {};
 }
 
+QString CallRecordRow::updateStatement(QVariantList* values) const
+{
+    QStringList sets;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        sets << it.key() + QStringLiteral(" = ?");   // column names of this class only, never input
+        *values << it.value();
+    }
+    *values << m_id;
+    return QStringLiteral("UPDATE S_TelRecord SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE TelRecordID = ?");
+}
+
 QString CallRecordRow::appendAll(const QVector<Values>& rows)
 {
     if (!DM_ADOConn)
@@ -49,18 +63,22 @@ QString CallRecordRow::write()
 {
     if (m_pending.isEmpty() || m_id <= 0 || !DM_ADOConn)
         return {};
-    QStringList sets;
     QVariantList values;
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        sets << it.key() + QStringLiteral(" = ?");   // column names of this class only, never input
-        values << it.value();
-    }
-    values << m_id;
-    const QString error = SqlTransaction::runOne(
-        DM_ADOConn->ADOConn(),
-        QStringLiteral("UPDATE S_TelRecord SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE TelRecordID = ?"),
-        values);
+    const QString sql = updateStatement(&values);
+    const QString error = SqlTransaction::runOne(DM_ADOConn->ADOConn(), sql, values);
     if (error.isEmpty())
         m_pending.clear();
     return error;
+}
+
+QString CallRecordRow::writeIn(QSqlDatabase db) const
+{
+    if (m_pending.isEmpty() || m_id <= 0)
+        return {};
+    QVariantList values;
+    QSqlQuery q(db);
+    q.prepare(updateStatement(&values));
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    return q.exec() ? QString() : dbMessage(q.lastError());
 }

@@ -6,6 +6,7 @@
 // keeps the changes for the next write.
 #include <QDateTime>
 #include <QMap>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -53,11 +54,16 @@ public:
 
     // Writes the held changes; empty on success (also when nothing was held or no row exists).
     QString write();
+    // The held changes as one statement of a transaction the caller holds with other writes of
+    // the same action; they stay held until the caller, having committed, clears them.
+    QString writeIn(QSqlDatabase db) const;
+    void clearChanges() { m_pending.clear(); }
 
     // The moment a row is written, as userDefField10 holds it.
     static QString startText(const QDateTime& at);
 
 private:
+    QString updateStatement(QVariantList* values) const;
     static QString insertSql();
     static QVariantList insertValues(const Values& values);
     void set(const QString& column, const QVariant& value) { m_pending.insert(column, value); }

@@ -131,9 +131,11 @@ void DialRecordPanel::btnStopClick()
         // A call whose talk time is known keeps it as its duration; the recording is only a part.
         if (!(m_keepsDuration && m_keepsDuration()))
             r->setRecordTime(controls.lblElsTime->text());
-        const QString error = r->write();
-        if (!error.isEmpty())
-            emit rowError(error);
+        if (m_writesRow) {
+            const QString error = r->write();
+            if (!error.isEmpty())
+                emit rowError(error);
+        }
     }
     m_summaryChanged = false;
     emit memo(QStringLiteral("录音完成。"));

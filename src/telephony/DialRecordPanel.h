@@ -24,6 +24,9 @@ public:
     void setOwnerKey(const QString& key) { m_ownerKey = key; }
     // True while the call's talk time is the row's duration: a recording that stops then leaves it.
     void setKeepsDuration(std::function<bool()> keeps) { m_keepsDuration = std::move(keeps); }
+    // False: a recording that stops leaves its file and length held on the row, for the window
+    // to write with the rest of the call; true (the default) writes them at once.
+    void setWritesRow(bool writes) { m_writesRow = writes; }
 
     bool isRecording() const { return m_recorder.isRecording(); }
     bool audioError() const { return m_recorder.audioError(); }
@@ -69,4 +72,5 @@ private:
     QDateTime m_startTime;
     bool m_summaryChanged = false;
     bool m_closing = false;
+    bool m_writesRow = true;
 };

@@ -39,6 +39,13 @@ DialSession::DialSession(QObject* parent) : QObject(parent) {}
 
 DialSession::~DialSession() { leaveRegistration(); }
 
+void DialSession::setRowNumbers(const QString& areaCode, const QString& landline, const QString& mobile)
+{
+    m_rowAreaCode = areaCode;
+    m_rowLandline = landline;
+    m_rowMobile = mobile;
+}
+
 QString DialSession::configuredMobileType() { return DM_ADOConn ? DM_ADOConn->getMobileType().trimmed() : QString(); }
 
 QString DialSession::durationText(qint64 seconds)
@@ -135,6 +142,9 @@ DialSession::Outcome DialSession::endAttempt(bool ok)
     v.customId = m_customId;
     v.number = m_dialString;
     v.kind = m_mobile ? CallKind::mobileOutgoing() : CallKind::landlineOutgoing();
+    v.areaCode = m_rowAreaCode;
+    v.landline = m_rowLandline;
+    v.mobile = m_rowMobile;
     v.start = Clock::now();
     const QString error = m_row.append(v);
     if (!error.isEmpty())
@@ -302,13 +312,14 @@ DialSession::Outcome DialSession::dialMobile(const QString& dialString, const Mo
     const QString kind = configuredMobileType();
     DeviceLinks* l = links();
     PhoneAppDial& app = PhoneAppDial::current();
+    const bool single = device.window == DialWindow::SingleNumber;
     bool ok = false;
     if (kind.isEmpty() || kind == kSerial) {
         if (!l || !l->getMobileLinked()) {
-            emit memo(QStringLiteral("您没有连接手机或者无线话机。"));
+            emit memo(single ? QStringLiteral("您没有连接手机。") : QStringLiteral("您没有连接手机或者无线话机。"));
             return Outcome::Refused;
         }
-        if (!device.cdmaTerminal && !device.gsmTerminal)
+        if (!single && !device.cdmaTerminal && !device.gsmTerminal)
             emit memo(QStringLiteral("如果是通过usb连接无线固话，请勾选本窗口右下角CDMA无线固话或者GSM无线固话复选框。"));
         QString command;
         MobileType type = SerialPhone;
@@ -329,7 +340,7 @@ DialSession::Outcome DialSession::dialMobile(const QString& dialString, const Mo
         m_dialString = s;
         registerForCalls();
         ok = l->isOKMobile(command);
-    } else if (kind == kBluetooth) {
+    } else if (kind == kBluetooth && !single) {
         if (!app.GetBlueIsConnected()) {
             emit memo(QStringLiteral("您选择了安卓蓝牙连接，但是PC和手机没有连接，请确认蓝牙配对成功，并且手机APP已打开。"));
             return Outcome::Refused;
@@ -342,7 +353,7 @@ DialSession::Outcome DialSession::dialMobile(const QString& dialString, const Mo
         ok = app.DialBlue(QString(), s, &error);
         if (!ok)
             emit memo(QStringLiteral("拨号错误：") + error);
-    } else if (kind == kWifiAndroid || kind == kWifiApple) {
+    } else if (kind == kWifiAndroid || (kind == kWifiApple && !single)) {
         if (!app.GetMobileHandOk()) {
             emit memo(QStringLiteral("没有手机通过wifi连接到PC。"));
             return Outcome::Refused;
@@ -361,7 +372,12 @@ DialSession::Outcome DialSession::dialMobile(const QString& dialString, const Mo
         QString error;
         ok = app.DialWifi(phone, s, &error);
         if (!ok)
-            emit memo(QStringLiteral("拨号错误：") + error);
+            emit memo((device.window == DialWindow::Batch ? QStringLiteral("拨号错误，请确保手机已和PC握手并且没有断开：")
+                                                          : QStringLiteral("拨号错误："))
+                      + error);
+    } else if (single) {
+        emit memo(QStringLiteral("手机拨号支持安卓wifi连接，无线固话，以及有modem功能的手机这三种类型，请在通讯设置里正确设置"));
+        return Outcome::Refused;
     } else {
         emit memo(QStringLiteral("手机拨号支持安卓wifi连接，苹果wifi连接，安卓蓝牙连接，无线固话这四种类型，请在通讯设置里正确设置"));
         return Outcome::Refused;
@@ -407,15 +423,32 @@ bool DialSession::hangUp(const std::function<QString()>& wifiPhone)
             l->OnlyAtCmd(QStringLiteral("ATH0\r"));
         break;
     }
+    endHere();
+    return true;
+}
+
+void DialSession::endHere()
+{
+    if (!callUp())
+        return;
     emit memo(QStringLiteral("通话结束。"));
     // The device's own end report that follows belongs to a call that is over.
     leaveRegistration();
+    closeCall();
+}
+
+void DialSession::closeCall()
+{
     qint64 seconds = 0;
-    const bool timed = finish(&seconds);
+    bool timed = false;
+    // The iPhone app reports the connection; a call it never reported has no length.
+    if (!m_apple || m_connected)
+        timed = finish(&seconds);
+    else
+        emit memo(QStringLiteral("未接通。"));
     m_state = State::Ended;
     m_connected = m_enConnectedSXM = m_hwGsmConnected = false;
     emit ended(timed, seconds);
-    return true;
 }
 
 void DialSession::onConnected()
@@ -443,15 +476,7 @@ void DialSession::onEnded(qintptr wParam, qintptr lParam)
         m_useMsgCallTime = false;
     }
     leaveRegistration();
-    qint64 seconds = 0;
-    bool timed = false;
-    if (!m_apple || m_connected)
-        timed = finish(&seconds);
-    else
-        emit memo(QStringLiteral("未接通。"));
-    m_state = State::Ended;
-    m_connected = m_enConnectedSXM = m_hwGsmConnected = false;
-    emit ended(timed, seconds);
+    closeCall();
 }
 
 bool DialSession::finish(qint64* seconds)
@@ -471,9 +496,11 @@ bool DialSession::finish(qint64* seconds)
     if (m_type == GsmTerminal || m_apple)
         emit memo(QStringLiteral("通话时长：") + durationText(elapsed));
     m_row.setRecordTime(recordTime);
-    const QString error = m_row.write();
-    if (!error.isEmpty())
-        emit rowError(error);
+    if (m_writesRowAtEnd) {
+        const QString error = m_row.write();
+        if (!error.isEmpty())
+            emit rowError(error);
+    }
     m_durationStored = true;
     return true;
 }

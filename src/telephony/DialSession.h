@@ -14,6 +14,7 @@
 // dropped when the command failed; once the call ended, or a new dial left it, nothing changes
 // it any more. A failed dial leaves no registration behind.
 #include "telephony/CallRecordRow.h"
+#include "telephony/DialSettings.h"
 
 #include <QDateTime>
 #include <QList>
@@ -42,6 +43,9 @@ public:
         bool cdmaTerminal = false;             // chkIsFwt
         bool gsmTerminal = false;              // chkIsFwtGSM
         std::function<QString()> wifiPhone;    // the phone picked for a Wi-Fi dial, refilled when empty
+        // The window that dials: each says what it cannot dial through in its own words, and the
+        // single-number window dials neither Bluetooth nor iPhone links.
+        DialWindow window = DialWindow::OneCustomer;
     };
 
     explicit DialSession(QObject* parent = nullptr);
@@ -50,6 +54,12 @@ public:
     // CustomId of the rows this session writes (-1: the number belongs to no customer).
     void setCustomId(qint64 id) { m_customId = id; }
     qint64 customId() const { return m_customId; }
+    // What the rows written from now on say of the number besides the dial string (area code,
+    // landline, mobile), so that a customer saved later with that number takes them over.
+    void setRowNumbers(const QString& areaCode, const QString& landline, const QString& mobile);
+    // False: the duration set at the end stays held on row() for the window to write together
+    // with its own changes; true (the default) writes it at once.
+    void setWritesRowAtEnd(bool writes) { m_writesRowAtEnd = writes; }
 
     // btnDialTel. handsetLifted is asked when the device needs to know, as it may change while a
     // command waits.
@@ -64,6 +74,9 @@ public:
     // btnOffHook: hangs the mobile call up on its device and stores its duration. False when the
     // device could not be reached (the reason is in the status lines); the call then stays up.
     bool hangUp(const std::function<QString()>& wifiPhone);
+    // The call ends here without a word to its device (which cannot be reached, or cannot be
+    // hung up from here): its duration is stored and ended() follows, as after a hang-up.
+    void endHere();
 
     State state() const { return m_state; }
     // A dial command waits for its answer.
@@ -77,6 +90,8 @@ public:
     QString wifiPhone() const { return m_wifiPhone; }
     // The call's duration is on its row (it ended and was timed).
     bool durationStored() const { return m_durationStored; }
+    // The phone reported the talk time of the call that ended (0 or more seconds).
+    bool talkTimeReported() const { return m_useMsgCallTime && m_msgCallTime >= 0; }
     QDateTime beginTime() const { return m_begin; }
     QString dialString() const { return m_dialString; }
     // The row of the current (or last) call; its id is 0 before the first call and when the row
@@ -119,6 +134,8 @@ private:
     void handle(const Held& m);
     void onConnected();
     void onEnded(qintptr wParam, qintptr lParam);
+    // The end of a call once its device is done with it: the duration, the state, ended().
+    void closeCall();
     bool finish(qint64* seconds);
     void registerForCalls();
     void leaveRegistration();
@@ -130,6 +147,10 @@ private:
     bool m_holding = false;
     QList<Held> m_held;
     qint64 m_customId = -1;
+    QString m_rowAreaCode;
+    QString m_rowLandline;
+    QString m_rowMobile;
+    bool m_writesRowAtEnd = true;
     QString m_dialString;
     CallRecordRow m_row;
     bool m_mobile = false;

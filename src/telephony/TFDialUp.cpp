@@ -9,12 +9,12 @@
 #include "platform/WindowMessage.h"
 #include "telephony/ContactRecordList.h"
 #include "telephony/CustomerCallStamp.h"
-#include "telephony/DialKeyFilter.h"
 #include "telephony/DialNumberList.h"
 #include "telephony/DialRecordPanel.h"
 #include "telephony/DialRules.h"
 #include "telephony/DialSession.h"
 #include "telephony/DialSettingsGroup.h"
+#include "telephony/LandlineHandset.h"
 #include "telephony/PhoneAppDial.h"
 #include "telephony/TFDialChangeNode.h"
 #include "telephony/VoiceFile.h"
@@ -42,30 +42,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <utility>
 
 namespace {
 const QString kWifiAndroid = QStringLiteral("安卓(Wifi)");
 const QString kWifiApple = QStringLiteral("苹果(Wifi)");
 const QString kSerial = QStringLiteral("常规");
-
-QLabel* valueLabel(const char* name, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->setMinimumWidth(60);
-    return l;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    // Enter dials nothing and changes nothing by itself.
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString directoryName(const QVariant& nodeId)
 {
@@ -78,35 +59,28 @@ QString directoryName(const QVariant& nodeId)
 }
 } // namespace
 
-TFDialUp::TFDialUp(QWidget* owner) : QDialog(owner), m_session(new DialSession(this))
+TFDialUp::TFDialUp(QWidget* owner) : DialForm(DialWindow::OneCustomer, owner)
 {
     setObjectName(QStringLiteral("FDialUp"));
     setWindowTitle(QStringLiteral("自动拨号"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildForm();
+    takeHandset(btnDialTel, [this] { btnDialTelClick(); });
 
-    connect(m_session, &DialSession::memo, this, &TFDialUp::addMemo);
-    connect(m_session, &DialSession::rowError, this, &TFDialUp::showRowError);
     connect(m_session, &DialSession::connected, this, &TFDialUp::onConnected);
     connect(m_session, &DialSession::ended, this, &TFDialUp::onEnded);
     connect(m_session, &DialSession::abandoned, this, &TFDialUp::onAbandoned);
-    PRecord->setRowSource([this] { return &m_session->row(); });
     PRecord->setKeepsDuration([this] { return m_session->durationStored(); });
-    connect(PRecord, &DialRecordPanel::memo, this, &TFDialUp::addMemo);
-    connect(PRecord, &DialRecordPanel::rowError, this, &TFDialUp::showRowError);
 
     // FormCreate
-    if (PRecord->audioError())
-        addMemo(QStringLiteral("声卡驱动没有正确安装，座机将无法录音：\n") + PRecord->audioErrorText());
+    noteAudioError();
     TDM_ADOConn::MyResizeForm(this);
     m_settings->load();
     m_settings->clearChanged();
-    m_handsetLifted = false;
 
     const QString mobileType = DialSession::configuredMobileType();
     if (mobileType == kWifiAndroid || mobileType == kWifiApple) {
         if (PhoneAppDial::current().GetMobileHandOk())
-            fillPhoneList();
+            m_phones->fill();
         else
             btnDialMobile->setEnabled(false);
     }
@@ -121,16 +95,7 @@ TFDialUp::TFDialUp(QWidget* owner) : QDialog(owner), m_session(new DialSession(t
         addMemo(QStringLiteral("安卓手机请注意设置拨打电话权限为允许。"));
 }
 
-TFDialUp::~TFDialUp()
-{
-    // A recording still running ends now, while the window it reports to is whole.
-    PRecord->setClosing(true);
-    if (PRecord->isRecording())
-        PRecord->btnStopClick();
-    disconnect(PRecord, nullptr, this, nullptr);
-    disconnect(m_session, nullptr, this, nullptr);
-    m_session->unregister();
-}
+TFDialUp::~TFDialUp() = default;
 
 void TFDialUp::buildForm()
 {
@@ -186,57 +151,23 @@ void TFDialUp::buildForm()
     lstTel = new QListWidget(dial);
     lstTel->setObjectName(QStringLiteral("lstTel"));
     lstTel->setMaximumHeight(lstTel->fontMetrics().height() * 5 + 12);
-    edtDialTel = new QLineEdit(dial);
-    edtDialTel->setObjectName(QStringLiteral("edtDialTel"));
-    edtDialMobile = new QLineEdit(dial);
-    edtDialMobile->setObjectName(QStringLiteral("edtDialMobile"));
-    DialKeyFilter::install(edtDialTel, DialKeyFilter::dialKeys());
-    DialKeyFilter::install(edtDialMobile, DialKeyFilter::dialKeys());
-    btnDialTel = button("btnDialTel", QStringLiteral("座机拨打"), dial);
-    btnDialMobile = button("btnDialMobile", QStringLiteral("手机拨打(&D)"), dial);
-    btnOffHook = button("btnOffHook", QStringLiteral("挂机(&Z)"), dial);
-    btnOffHook->setEnabled(false);
-    lblDefaultDial = new QLabel(QStringLiteral("默认拨号手机(Wifi)"), dial);
-    lblDefaultDial->setObjectName(QStringLiteral("lblDefaultDial"));
-    lblDefaultDial->setEnabled(false);
-    cbbWifiList = new QComboBox(dial);
-    cbbWifiList->setObjectName(QStringLiteral("cbbWifiList"));
-    cbbWifiList->setEnabled(false);
     auto* dg = new QGridLayout(dial);
     dg->addWidget(new QLabel(QStringLiteral("客户号码："), dial), 0, 0, Qt::AlignTop);
     dg->addWidget(lstTel, 0, 1, 1, 2);
-    dg->addWidget(new QLabel(QStringLiteral("座机拨号："), dial), 1, 0);
-    dg->addWidget(edtDialTel, 1, 1);
-    dg->addWidget(btnDialTel, 1, 2);
-    dg->addWidget(new QLabel(QStringLiteral("手机拨号："), dial), 2, 0);
-    dg->addWidget(edtDialMobile, 2, 1);
-    dg->addWidget(btnDialMobile, 2, 2);
-    dg->addWidget(lblDefaultDial, 3, 0);
-    dg->addWidget(cbbWifiList, 3, 1);
-    dg->addWidget(btnOffHook, 3, 2);
-    dg->setColumnStretch(1, 1);
+    const DialRows rows = addDialRows(dial, dg, 1);
+    edtDialTel = rows.edtDialTel;
+    edtDialMobile = rows.edtDialMobile;
+    btnDialTel = rows.btnDialTel;
+    btnDialMobile = rows.btnDialMobile;
+    btnOffHook = rows.btnOffHook;
 
-    m_settings = new DialSettingsGroup(DialWindow::OneCustomer, this);
     chkAutoRec = new QCheckBox(QStringLiteral("手机或无线固话自动录音"), m_settings);
     chkAutoRec->setObjectName(QStringLiteral("chkAutoRec"));
     m_settings->addRow(chkAutoRec);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setMinimumHeight(Memo1->fontMetrics().height() * 6);
-
-    PRecord = new DialRecordPanel(this);
-
     m_voice = new VoiceFile(QStringLiteral("playfile.ini"), this);
     m_settings->setFlagBoxes(chkAutoRec, m_voice->chkAutoplay);
-    auto* voice = new QHBoxLayout;
-    voice->addWidget(new QLabel(QStringLiteral("语音文件："), this));
-    voice->addWidget(m_voice->lblFileName, 1);
-    voice->addWidget(m_voice->Gauge1);
-    voice->addWidget(m_voice->sbSelectFile);
-    voice->addWidget(m_voice->btnPlayStop);
-    voice->addWidget(m_voice->chkAutoplay);
+    QHBoxLayout* voice = m_voice->makeRow();
 
     // Contact records
     auto* records = new QGroupBox(QStringLiteral("交流记录"), this);
@@ -297,12 +228,6 @@ void TFDialUp::buildForm()
     auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, this, &TFDialUp::searchCustomer);
 }
-
-QStringList TFDialUp::memoLines() const { return Memo1->toPlainText().split(QLatin1Char('\n')); }
-
-void TFDialUp::addMemo(const QString& line) { Memo1->appendPlainText(line); }
-
-void TFDialUp::showRowError(const QString& text) { MessageBox::error(this, QStringLiteral("通话记录没有保存：\n") + text); }
 
 void TFDialUp::showEvent(QShowEvent* event)
 {
@@ -388,115 +313,28 @@ void TFDialUp::btnDialTelClick()
     if (m_session->commandRunning())
         return;
     // A previous call's recording stays with that call.
-    btnDialTel->setEnabled(false);
-    m_landlineDialRunning = true;
-    m_handsetDuringDial = 0;
-    const DialSession::Outcome outcome = m_session->dialLandline(edtDialTel->text(), [this] { return m_handsetLifted; });
-    m_landlineDialRunning = false;
-    switch (outcome) {
-    case DialSession::Outcome::Dialled:
-        addMemo(QStringLiteral("座机拨号指令完成。"));
-        PRecord->newCall();
-        if (ShellWindow* shell = ShellWindow::current())
-            shell->statTodayTel();
+    m_handset->dial(edtDialTel->text(), [this](DialSession::Outcome outcome) {
+        if (!landlineOutcome(outcome))
+            return;
         stampCustomer(0);
         // The row is there before the recording starts, so that the recording is this call's.
         if (m_session->landlineRecords())
             pressRecord();
-        break;
-    case DialSession::Outcome::Failed:
-        PRecord->controls.btnRecord->setEnabled(false);
-        addMemo(QStringLiteral("拨号指令错误。"));
-        break;
-    default:
-        break;
-    }
-    btnDialTel->setEnabled(true);
-    // The handset moved while the command ran: that lift belonged to this dial, a put-down ends it.
-    const int handset = std::exchange(m_handsetDuringDial, 0);
-    if (handset == WM_LINE_OFFHOOK && m_handsetLifted)
-        btnDialTel->setEnabled(false);
-    else if (handset == WM_LINE_ONHOOK)
-        onLineOnHook();
-    if (std::exchange(m_closeAfterDial, false))
-        close();
-}
-
-void TFDialUp::pressRecord()
-{
-    PRecord->controls.btnRecord->setEnabled(true);
-    PRecord->btnRecordClick();
-}
-
-void TFDialUp::onLineOffHook()
-{
-    m_handsetLifted = true;
-    if (m_landlineDialRunning) {
-        m_handsetDuringDial = WM_LINE_OFFHOOK;
-        return;
-    }
-    if (btnDialTel->isEnabled())
-        btnDialTelClick();
-    btnDialTel->setEnabled(false);
-}
-
-void TFDialUp::onLineOnHook()
-{
-    m_handsetLifted = false;
-    if (m_landlineDialRunning) {
-        m_handsetDuringDial = WM_LINE_ONHOOK;
-        return;
-    }
-    btnDialTel->setEnabled(true);
-    if (PRecord->isRecording())
-        PRecord->btnStopClick();
-    m_session->landlineEnded();
-}
-
-bool TFDialUp::event(QEvent* e)
-{
-    switch (WindowMessage::messageOf(e)) {
-    case WM_LINE_OFFHOOK:
-        onLineOffHook();
-        return true;
-    case WM_LINE_ONHOOK:
-        onLineOnHook();
-        return true;
-    default:
-        return QDialog::event(e);
-    }
+    });
+    closeIfAsked();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Mobile
-
-void TFDialUp::fillPhoneList()
-{
-    const QString error = WifiPhoneList::fill(cbbWifiList, lblDefaultDial, m_settings->edtDefaultMobile->text());
-    if (!error.isEmpty())
-        addMemo(error);
-}
-
-QString TFDialUp::wifiPhone()
-{
-    if (cbbWifiList->currentText().trimmed().isEmpty())
-        fillPhoneList();
-    return cbbWifiList->currentText().trimmed();
-}
 
 void TFDialUp::btnDialMobileClick()
 {
     if (m_session->commandRunning())
         return;
     PRecord->controls.btnRecord->setEnabled(false);
-    DialSession::MobileDevice device;
-    device.cdmaTerminal = m_settings->chkIsFwt->isChecked();
-    device.gsmTerminal = m_settings->chkIsFwtGSM->isChecked();
-    device.wifiPhone = [this] { return wifiPhone(); };
-    const DialSession::Outcome outcome = m_session->dialMobile(edtDialMobile->text(), device);
+    const DialSession::Outcome outcome = m_session->dialMobile(edtDialMobile->text(), m_phones->device(DialWindow::OneCustomer));
     if (outcome == DialSession::Outcome::Dialled) {
-        if (m_session->mobileType() == DialSession::WifiPhone)
-            m_settings->setDefaultMobile(m_session->wifiPhone());
+        m_phones->dialled(*m_session);
         PRecord->newCall();
         PRecord->enableSummary(true);
         if (ShellWindow* shell = ShellWindow::current())
@@ -516,8 +354,7 @@ void TFDialUp::btnDialMobileClick()
         addMemo(QStringLiteral("手机拨号指令错误。"));
         btnOffHook->setEnabled(false);
     }
-    if (std::exchange(m_closeAfterDial, false))
-        close();
+    closeIfAsked();
 }
 
 void TFDialUp::tmrMoibleRecordTimer()
@@ -533,15 +370,14 @@ void TFDialUp::btnOffHookClick()
 {
     tmrMoibleRecord->stop();
     btnOffHook->setEnabled(false);
-    m_session->hangUp([this] { return wifiPhone(); });
+    m_session->hangUp([this] { return m_phones->phone(); });
 }
 
 void TFDialUp::onConnected()
 {
     if (chkAutoRec->isChecked() && !PRecord->isRecording())
         pressRecord();
-    if (m_voice->chkAutoplay->isVisibleTo(this) && m_voice->chkAutoplay->isChecked() && !m_voice->playing())
-        m_voice->btnPlayStopClick();
+    m_voice->callConnected();
 }
 
 void TFDialUp::onEnded(bool timed, qint64 seconds)
@@ -653,9 +489,7 @@ void TFDialUp::btnChangeNodeClick()
 
 void TFDialUp::SB_DialHelpClick()
 {
-    CommandRegistry::run(QStringLiteral("MakerPage"), this,
-                         {{QStringLiteral("caption"), QStringLiteral("拨号帮助")},
-                          {QStringLiteral("page"), QStringLiteral("dialf1help.htm")}});
+    showHelp(QStringLiteral("dialf1help.htm"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -663,18 +497,13 @@ void TFDialUp::SB_DialHelpClick()
 
 bool TFDialUp::closeQuery()
 {
-    // The window waits inside a dial command: it closes once the command has returned.
-    if (m_session->commandRunning()) {
-        m_closeAfterDial = true;
+    if (closeWaitsForDial())
         return false;
-    }
     if (btnOffHook->isEnabled()) {
         MessageBox::warning(this, QStringLiteral("关闭窗口前请先挂机。"));
         return false;
     }
-    QString error;
-    if (!m_settings->saveIfChanged(&error))
-        MessageBox::error(this, QStringLiteral("拨号设置没有保存：") + DialSettingsGroup::path() + QLatin1Char('\n') + error);
+    saveSettings();
     if (PRecord->summaryChanged()) {
         const QString listError = PRecord->rememberSummary();
         if (!listError.isEmpty())

@@ -7,26 +7,23 @@
 // to another directory. Its modal result is OK once the customer was stamped or moved.
 //
 // The handset messages reach it by its class name (TFDialUp); the call states reach its session.
-#include <QDialog>
+#include "telephony/DialForm.h"
+
 #include <QVariant>
+#include <memory>
 
 class ContactRecordList;
-class DialRecordPanel;
-class DialSession;
-class DialSettingsGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QComboBox;
-class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
 class QToolButton;
 class VoiceFile;
 
-class TFDialUp : public QDialog {
+class TFDialUp : public DialForm {
     Q_OBJECT
 public:
     explicit TFDialUp(QWidget* owner = nullptr);
@@ -37,10 +34,6 @@ public:
                   const QVariant& ANodeID);
     // The customer search lets the user move the customer to another directory from here.
     void setChangeNodeEnabled(bool on);
-
-    DialSession& session() const { return *m_session; }
-    // The status lines, as the user reads them.
-    QStringList memoLines() const;
 
 public slots:
     void btnDialTelClick();
@@ -53,28 +46,20 @@ public slots:
     void SB_DialHelpClick();
 
 protected:
-    bool event(QEvent* e) override;
     void showEvent(QShowEvent* event) override;
     void reject() override;
 
 private:
     void buildForm();
-    void addMemo(const QString& line);
     void buildDialStrings(int entry);
-    void fillPhoneList();
-    QString wifiPhone();
     void stampCustomer(qint64 seconds);
     void loadContactRecords(qint64 keep);
     void editContactRecord();
     void searchCustomer();
-    void onLineOffHook();
-    void onLineOnHook();
     void onConnected();
     void onEnded(bool timed, qint64 seconds);
     void onAbandoned();
     void tmrMoibleRecordTimer();
-    void pressRecord();
-    void showRowError(const QString& text);
     bool closeQuery();
 
     // Customer
@@ -95,12 +80,7 @@ private:
     QPushButton* btnDialTel;
     QPushButton* btnDialMobile;
     QPushButton* btnOffHook;
-    QComboBox* cbbWifiList;
-    QLabel* lblDefaultDial;
-    DialSettingsGroup* m_settings;
     QCheckBox* chkAutoRec;
-    QPlainTextEdit* Memo1;
-    DialRecordPanel* PRecord;
     VoiceFile* m_voice;
     // Contact records
     QTableView* DBGE_slave;
@@ -110,16 +90,11 @@ private:
     QToolButton* SB_DialHelp;
     QTimer* tmrMoibleRecord;
 
-    DialSession* m_session;
     qint64 m_customId = -1;
     QString m_customIdText;
     QString m_customName;
     QString m_areaCode;
     QVariant m_nodeId;
     QStringList m_entries;
-    bool m_handsetLifted = false;
-    int m_handsetDuringDial = 0;     // the last handset message of a running landline dial
-    bool m_landlineDialRunning = false;
-    bool m_closeAfterDial = false;
     int FModalCode = QDialog::Rejected;
 };

@@ -1,6 +1,8 @@
 #include "telephony/TelephonyCommands.h"
 
 #include "common/CommandRegistry.h"
+#include "telephony/ScreenDial.h"
+#include "telephony/TFAutoDial.h"
 #include "telephony/TFCommList.h"
 #include "telephony/TFDialUp.h"
 #include "telephony/TFEditHis.h"
@@ -23,6 +25,19 @@ void TelephonyCommands::registerAll()
         delete dialog.data();
         if (parent && parent->metaObject()->indexOfMethod("dialUpClosed(bool)") >= 0)
             QMetaObject::invokeMethod(parent, "dialUpClosed", Q_ARG(bool, ok));
+    });
+    CommandRegistry::add(QStringLiteral("TFAutoDial"), [](QWidget* parent, const QVariantMap& args) {
+        QPointer<TFAutoDial> dialog = new TFAutoDial(parent);
+        dialog->setQueue(args.value(QStringLiteral("kmt_waitcustom")).toList());
+        if (args.contains(QStringLiteral("lblStat")))
+            dialog->setStatText(args.value(QStringLiteral("lblStat")).toString());
+        const bool ok = dialog->exec() == QDialog::Accepted;
+        delete dialog.data();
+        if (parent && parent->metaObject()->indexOfMethod("autoDialClosed(bool)") >= 0)
+            QMetaObject::invokeMethod(parent, "autoDialClosed", Q_ARG(bool, ok));
+    });
+    CommandRegistry::add(QStringLiteral("DoScreenDial"), [](QWidget* parent, const QVariantMap&) {
+        ScreenDial::DoScreenDial(parent);
     });
     CommandRegistry::add(QStringLiteral("TFSearchTel"), [](QWidget* parent, const QVariantMap& args) {
         QPointer<TFSearchTel> form = new TFSearchTel(parent);

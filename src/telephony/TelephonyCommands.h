@@ -7,6 +7,12 @@
 // that has the invokable dialUpClosed(bool) receives the modal result (true: the customer was
 // stamped or moved); one that has SetNodeChanged() hears of a move.
 //
+// "TFAutoDial", modal, the batch dial. Arguments: "kmt_waitcustom" (the queue's rows, one map of
+// field names each) and "lblStat" (its count line). An opener that has the invokable
+// autoDialClosed(bool) receives the modal result (true: a call was finished).
+//
+// "DoScreenDial": the screen-pick dial of the main window's Ctrl+F1, over the given window.
+//
 // "TFSearchTel", modal, the call log. Arguments: "customId" (that customer's calls only); or
 // "kind" "calls-in" / "calls-out" with the days "first" and "last" (the direction "来电" or
 // "去电" searched over them); or "preset" "SB_Today" (today's calls).

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -143,4 +144,22 @@ void VoiceFile::playFailed(const QString& reason)
 {
     stopPlaying();
     MessageBox::error(m_form, QStringLiteral("播放出错提示：") + reason);
+}
+
+void VoiceFile::callConnected()
+{
+    if (chkAutoplay->isVisibleTo(m_form) && chkAutoplay->isChecked() && !playing())
+        btnPlayStopClick();
+}
+
+QHBoxLayout* VoiceFile::makeRow()
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("语音文件："), m_form));
+    row->addWidget(lblFileName, 1);
+    row->addWidget(Gauge1);
+    row->addWidget(sbSelectFile);
+    row->addWidget(btnPlayStop);
+    row->addWidget(chkAutoplay);
+    return row;
 }

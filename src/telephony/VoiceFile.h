@@ -8,6 +8,7 @@
 #include <memory>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -31,6 +32,10 @@ public:
     void btnPlayStopClick();
     // Stops the file when it plays.
     void stopPlaying();
+    // A call connected: the file plays when the window plays it automatically.
+    void callConnected();
+    // The row the dial windows show: caption, file name, gauge, the buttons and the box.
+    QHBoxLayout* makeRow();
 
     QLabel* lblFileName;
     QToolButton* sbSelectFile;

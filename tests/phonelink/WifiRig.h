@@ -20,9 +20,11 @@ namespace testsupport {
 
 class WifiRig {
 public:
-    // count phones at 127.0.0.2 on; local: the PC's addresses the hello is built from.
+    // count phones at 127.0.0.2 on; local: the PC's addresses the hello is built from; on: the
+    // device rig of a test that has one already (the dial windows' tests), else one of its own.
     explicit WifiRig(int count, QStringList local = {QStringLiteral("127.0.0.1")},
-                     const QString& mobileType = QStringLiteral("安卓(Wifi)"))
+                     const QString& mobileType = QStringLiteral("安卓(Wifi)"), DeviceRig* on = nullptr)
+        : m_ownDevices(on ? nullptr : std::make_unique<DeviceRig>()), devices(on ? *on : *m_ownDevices)
     {
         for (int i = 0; i < count; ++i)
             add(QStringLiteral("127.0.0.%1").arg(i + 2));
@@ -78,7 +80,11 @@ public:
     PhoneMessageDispatcher& dispatcher() { return app->dispatcher(); }
     QStringList log() const { return devices.links->logLines(); }
 
-    DeviceRig devices;
+private:
+    std::unique_ptr<DeviceRig> m_ownDevices;
+
+public:
+    DeviceRig& devices;
     std::vector<std::unique_ptr<FakePhoneApp>> phones;
     std::unique_ptr<PhoneAppLinks> app;
     int beeps = 0;

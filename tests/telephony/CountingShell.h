@@ -17,5 +17,6 @@ public:
     void statCustom() override {}
     void statHis() override {}
     void StatAlreadySms() override {}
-    void DoIncOutCall() override {}
+    int outCalls = 0;
+    void DoIncOutCall() override { ++outCalls; }
 };

@@ -73,6 +73,19 @@ public:
     }
 };
 
+// Whether the status lines include these, in this order.
+inline bool linesInOrder(const QStringList& all, const QStringList& lines)
+{
+    int at = 0;
+    for (const QString& line : lines) {
+        at = int(all.indexOf(line, at));
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 inline QVariantMap rowOf(const QString& sql, const QVariant& key)
 {
     QSqlQuery q(DM_ADOConn->ADOConn());
@@ -156,6 +169,16 @@ public:
         PhoneAppDial::install(std::move(app));
         return *raw;
     }
+    // The dialer app as the configured mobile link, with the device links made (nothing on the ports).
+    FakePhoneApp& phoneLink(const QString& mobileType)
+    {
+        FakePhoneApp& app = phoneApp();
+        testsupport::PortSettings ports;
+        ports.mobileType = mobileType;
+        devices.set(ports);
+        devices.make();
+        return app;
+    }
 
     // The window on the customer, shown.
     TFDialUp* open(const QString& contactTel = QStringLiteral("0571-88886666"),
@@ -177,18 +200,7 @@ public:
     bool click(const char* name) { return testsupport::trigger(dialog.get(), QString::fromLatin1(name)); }
     QStringList memo() const { return dialog->memoLines(); }
     // Whether the memo's lines include these, in this order.
-    bool memoHas(const QStringList& lines) const
-    {
-        const QStringList all = memo();
-        int at = 0;
-        for (const QString& line : lines) {
-            at = int(all.indexOf(line, at));
-            if (at < 0)
-                return false;
-            ++at;
-        }
-        return true;
-    }
+    bool memoHas(const QStringList& lines) const { return linesInOrder(memo(), lines); }
     int rows() const { return testsupport::sqlScalar("SELECT count(*) FROM S_TelRecord").toInt(); }
     QVariantMap lastRow() const
     {
