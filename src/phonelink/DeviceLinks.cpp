@@ -7,6 +7,7 @@
 #include "phonelink/CallerNumbers.h"
 #include "phonelink/DeviceTimings.h"
 #include "phonelink/DeviceWait.h"
+#include "phonelink/PhoneTcpSession.h"
 #include "phonelink/SerialLink.h"
 #include "phonelink/SmsPdu.h"
 #include "platform/InputBox.h"
@@ -40,7 +41,12 @@ const QString kSerialPhone = QStringLiteral("常规");
 const QString kDedicatedModem = QStringLiteral("专用猫");
 const QString kFskModem = QStringLiteral("普通FSK猫");
 const QString kCentreExample = QStringLiteral("+8613800100500");
-constexpr quint16 kPhoneAppPort = 30888;
+
+std::function<QStringList()>& addressSource()
+{
+    static std::function<QStringList()> source;
+    return source;
+}
 
 SerialRxBuffer::Rules phoneRules()
 {
@@ -246,6 +252,34 @@ void DeviceLinks::addLog(const QString& line)
     if (m_log.size() > kMaxLines)
         m_log.remove(0, m_log.size() - kMaxLines);
     emit logAdded(line);
+}
+
+void DeviceLinks::showPhoneStatus(const QString& phoneStatus)
+{
+    if (!DeviceWait::onMainThread()) {
+        QMetaObject::invokeMethod(this, [this, phoneStatus] { showPhoneStatus(phoneStatus); }, Qt::QueuedConnection);
+        return;
+    }
+    m_statusHint = phoneStatus + m_cidStatus;
+    setStatus(m_statusHint);
+    addLog(phoneStatus);
+}
+
+void DeviceLinks::showLine(const QString& line)
+{
+    if (!DeviceWait::onMainThread()) {
+        QMetaObject::invokeMethod(this, [this, line] { showLine(line); }, Qt::QueuedConnection);
+        return;
+    }
+    addLog(line);
+    m_statusHint = line;
+    setStatus(line);
+}
+
+void DeviceLinks::phoneAppIncoming(const QString& number)
+{
+    m_events.setIncoming(number, QStringLiteral("手机来电"));
+    ShowIncomingCall(number);
 }
 
 void DeviceLinks::setStatus(const QString& text)
@@ -726,12 +760,18 @@ void DeviceLinks::DoInitTrd()
     thread->start();
 }
 
+void DeviceLinks::setLocalAddressSource(std::function<QStringList()> source) { addressSource() = std::move(source); }
+
 void DeviceLinks::countAddresses()
 {
     m_localAddresses.clear();
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            m_localAddresses.append(a.toString());
+    if (addressSource()) {
+        m_localAddresses = addressSource()();
+    } else {
+        for (const QHostAddress& a : QNetworkInterface::allAddresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+                m_localAddresses.append(a.toString());
+    }
     if (m_localAddresses.isEmpty())
         addLog(QStringLiteral("电脑没有连接路由器"));
 }
@@ -773,8 +813,10 @@ void DeviceLinks::TInitSetupTrd(int generation, InitTexts texts)
         return;
     const QString memo = texts.phoneError + texts.cidError;
     const QString prompt = texts.phoneStatus + texts.cidStatus;
+    const QString cidStatus = texts.cidStatus;
     QMetaObject::invokeMethod(
-        this, [this, generation, prompt, memo] { ReportInitResult(generation, prompt, memo); }, Qt::QueuedConnection);
+        this, [this, generation, prompt, memo, cidStatus] { ReportInitResult(generation, prompt, memo, cidStatus); },
+        Qt::QueuedConnection);
 }
 
 void DeviceLinks::probePhone(InitTexts& texts, const ComSetup& settings)
@@ -828,8 +870,9 @@ void DeviceLinks::startPhoneApp(InitTexts& texts)
         texts.phoneError += CommandRegistry::notInstalledText(caption);
         return;
     }
-    if (!m_phoneApp.StartUdpService(kPhoneAppPort)) {
-        texts.phoneError += QStringLiteral("服务启动失败，原因：端口30888可能被占用。");
+    const quint16 port = PhoneTcpSession::port();
+    if (!m_phoneApp.StartUdpService(port)) {
+        texts.phoneError += QStringLiteral("服务启动失败，原因：端口%1可能被占用。").arg(port);
         return;
     }
     if (m_localAddresses.isEmpty()) {
@@ -843,10 +886,11 @@ void DeviceLinks::startPhoneApp(InitTexts& texts)
     texts.phoneError += QStringLiteral("\n本地IP：\n") + m_localAddresses.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void DeviceLinks::ReportInitResult(int generation, const QString& prompt, const QString& memo)
+void DeviceLinks::ReportInitResult(int generation, const QString& prompt, const QString& memo, const QString& cidStatus)
 {
     if (generation != m_initGeneration)
         return;
+    m_cidStatus = cidStatus;
     m_statusHint = prompt;
     setStatus(prompt);
     if (!memo.isEmpty())

@@ -134,8 +134,19 @@ public:
     // the Bluetooth sender.
     int lastBlueReply() const { return m_lastBlueReply; }
     void setLastBlueReply(int code) { m_lastBlueReply = code; }
+    // LocalAddressList: the PC's IPv4 addresses (loopback left out) as the last start-up found
+    // them. Where they come from can be set (tests give their own); an empty source is the
+    // network interfaces.
     QStringList localAddresses() const { return m_localAddresses; }
+    static void setLocalAddressSource(std::function<QStringList()> source);
     bool wifiServiceOn() const { return m_wifiOn; }
+
+    // The phone links report through these (any thread): the phone status with the caller-id
+    // status of the last start-up behind it into both status bars, the phone status alone into
+    // the log; a line into the log and both status bars; an incoming number of the phone app.
+    void showPhoneStatus(const QString& phoneStatus);
+    void showLine(const QString& line);
+    void phoneAppIncoming(const QString& number);
 
 signals:
     void logAdded(const QString& line);
@@ -178,7 +189,7 @@ private:
     void probePhone(InitTexts& texts, const ComSetup& settings);
     void probeCallId(InitTexts& texts, const ComSetup& settings);
     void startPhoneApp(InitTexts& texts);
-    void ReportInitResult(int generation, const QString& prompt, const QString& memo);
+    void ReportInitResult(int generation, const QString& prompt, const QString& memo, const QString& cidStatus);
     void stopInit();
     void countAddresses();
     void onPhoneReports(const QList<QByteArray>& lines);
@@ -219,6 +230,7 @@ private:
     QString m_statusText;
     QString m_statusHint;
     QStringList m_localAddresses;
+    QString m_cidStatus;   // the caller-id part of the last start-up's status
     bool m_wifiOn = false;
     PhoneAppHooks m_phoneApp;
     OnlinePhones m_onlinePhones;

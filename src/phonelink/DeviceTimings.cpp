@@ -38,7 +38,8 @@ DeviceTimings DeviceTimings::scaled(double factor)
                    &t.ringRetryLimit, &t.senderSecond, &t.partGap, &t.beepGap, &t.afterLinkComPause,
                    &t.pauseTick, &t.timedStartTick, &t.helloFirstWait, &t.helloPoll, &t.helloMoreWait,
                    &t.tcpConnectTimeout, &t.tcpReadTimeout, &t.blueReplyDelay, &t.blueReplyPoll,
-                   &t.blueReplyTimeout})
+                   &t.blueReplyTimeout, &t.helloRepeat, &t.dialPoll, &t.dialTimeout, &t.phoneGap, &t.leaveWait,
+                   &t.blueAcceptPoll, &t.blueFrameIdle, &t.blueConnectTimeout})
         s(*v);
     t.callerFactor = factor;
     return t;

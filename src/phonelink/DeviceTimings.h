@@ -71,6 +71,21 @@ struct DeviceTimings {
     int blueReplyPoll = 100;
     int blueReplyTimeout = 61 * 100;
 
+    // The phone app's own messages over Wi-Fi: the hello repeated while no phone answers, a
+    // dial's answer (60 polls), the gap between messages to several phones, and the moment the
+    // leave message is given before the program ends.
+    int helloRepeat = 2000;
+    int dialPoll = 50;
+    int dialTimeout = 60 * 50;
+    int phoneGap = 20;
+    int leaveWait = 200;
+
+    // Bluetooth: the server's accept and receive steps, the silence that ends a frame, and the
+    // connect of the PC's own channel to the phone.
+    int blueAcceptPoll = 100;
+    int blueFrameIdle = 100;
+    int blueConnectTimeout = 15000;
+
     // A time-out that a caller gives (getATResult, isOKCallId) is scaled like the table's own.
     double callerFactor = 1.0;
 
