@@ -4,6 +4,7 @@
 #include "common/Rights.h"
 #include "app/DatabaseBackup.h"
 #include "app/IdleLock.h"
+#include "app/MakerInfo.h"
 #include "app/TFChangePass.h"
 #include "app/TFCheckVer.h"
 #include "app/TFMainFrm.h"
@@ -34,6 +35,10 @@ void AppCommands::registerAll()
         QPointer<TFCheckVer> dialog = new TFCheckVer(parent);
         dialog->exec();
         delete dialog;
+    });
+    // The maker's help pages, for the windows of every subsystem ("page": the page's file name).
+    CommandRegistry::add(QStringLiteral("MakerPage"), [](QWidget* parent, const QVariantMap& args) {
+        MakerInfo::openPage(parent, args.value(QStringLiteral("page")).toString());
     });
     registerCare();
     CustomerCommands::registerAll();

@@ -720,26 +720,7 @@ void TFMainFrm::RunCommand(int tag)
     runForm(QLatin1String(command->form), caption, args);
 }
 
-void TFMainFrm::openMakerPage(const QString& page)
-{
-    // The hourglass lasts for the call only; a failure found during it is said after it.
-    auto during = std::make_shared<bool>(true);
-    auto atOnce = std::make_shared<QString>();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Shell::openUrl(
-        MakerInfo::homepage() + page,
-        [this, during, atOnce](const QString& text) {
-            if (*during)
-                *atOnce = text;
-            else
-                MessageBox::warning(this, text);
-        },
-        this);
-    *during = false;
-    QApplication::restoreOverrideCursor();
-    if (!atOnce->isEmpty())
-        MessageBox::warning(this, *atOnce);
-}
+void TFMainFrm::openMakerPage(const QString& page) { MakerInfo::openPage(this, page); }
 
 void TFMainFrm::openPeriodList(const QString& kind, const QString& period)
 {

@@ -37,7 +37,7 @@ public:
     bool getDefaultClass(int& iClassID, QString& sNodeName) const override;
     void setIsNeedSave(bool aIsNeedSave) override { m_needsBackup = aIsNeedSave; }
     bool isNeedSave() const { return m_needsBackup; }
-    bool RegCTRF1(bool AReg);
+    bool RegCTRF1(bool AReg) override;
     void setTitleText(const QString& company);
     // The logged-in user's name and the menus their rights allow; again after an unlock.
     void applyLoggedInUser();
