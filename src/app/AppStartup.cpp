@@ -5,6 +5,7 @@
 #include "app/TFMainFrm.h"
 #include "calendar/TFMySch.h"
 #include "data/TDM_ADOConn.h"
+#include "phonelink/PhoneLinkDial.h"
 #include "phonelink/TFSmsState.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
@@ -150,8 +151,10 @@ int AppStartup::run(const QStringList& args, const QString& appPath)
             return 0;
         // The schedule window starts hidden; it runs the reminder engine for the whole run.
         scheduleWindow = std::make_unique<TFMySch>();
-        // The outbox window starts hidden too: it owns the device links and sends the outbox.
+        // The outbox window starts hidden too: it owns the device links and the phone links, and
+        // sends the outbox. The dial windows reach the phones through it.
         outbox = std::make_unique<TFSmsState>();
+        PhoneAppDial::install(std::make_unique<PhoneLinkDial>());
         TFMainFrm::setSendHooks([] { return FSmsState && FSmsState->sendRunning(); },
                                 [] {
                                     if (FSmsState)

@@ -35,7 +35,6 @@
 #include "data/SharedFunctions.h"
 #include "data/TDM_ADOConn.h"
 #include "phonelink/DeviceTimings.h"
-#include "phonelink/WifiDirectDial.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
 #include "platform/FileFinder.h"
@@ -44,6 +43,7 @@
 #include "platform/Shell.h"
 #include "platform/WindowMessage.h"
 #include "telephony/CityTable.h"
+#include "telephony/PhoneAppDial.h"
 #include "telephony/DialRules.h"
 #include "telephony/DialSetupFile.h"
 #include "telephony/TFRecordCall.h"
@@ -2344,11 +2344,11 @@ void TFEditPerson::directDial(bool mobile)
         MessageBox::warning(this, QStringLiteral("安卓Wifi连接才可以直接拨号。"));
         return;
     }
-    WifiDirectDial* link = WifiDirectDial::current();
-    if (!link->GetMobileHandOk()) {
+    PhoneAppDial& link = PhoneAppDial::current();
+    if (!link.GetMobileHandOk()) {
         // The phones are greeted again and given a moment to answer.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (link->HandToMobile()) {
+        if (link.HandToMobile()) {
             const int step = DeviceTimings::current().helloPoll;
             for (int i = 0; i < 8; ++i) {
                 QCoreApplication::processEvents();
@@ -2370,12 +2370,12 @@ void TFEditPerson::directDial(bool mobile)
         MessageBox::warning(this, QStringLiteral("号码中有不能拨打的字符，不能拨号：") + (numbersHidden() ? DirectDialRules::masked(dial) : dial));
         return;
     }
-    const QString phone = DirectDialRules::choosePhone(link->onlinePhones(), settings.defaultMobile.trimmed());
+    const QString phone = DirectDialRules::choosePhone(link.onlinePhones(), settings.defaultMobile.trimmed());
     if (phone.isEmpty()) {
         MessageBox::warning(this, QStringLiteral("没有手机Wifi连接，不能拨号。"));
         return;
     }
-    if (!link->DirectDialWifi(phone, dial))
+    if (!link.DirectDialWifi(phone, dial))
         return;
     QLabel* clicked = mobile ? lblMobileNo : lblTel;
     auto* toast = new TFBangShow(this);

@@ -7,6 +7,15 @@ const QString LinkKeys::kMessageKeyName = QStringLiteral("LinkMessageKey");
 const QString LinkKeys::kSessionKeyName = QStringLiteral("LinkSessionKey");
 const QString LinkKeys::kDefaultMessageKey = QStringLiteral("mumbaWqqq");
 const QString LinkKeys::kDefaultSessionKey = QStringLiteral("qqqKwomba");
+const QString LinkKeys::kBluePairingName = QStringLiteral("BluePairingCode");
+
+QString LinkKeys::bluePairingCode() { return Registry::key(kSettingsKey).readString(kBluePairingName).trimmed(); }
+
+bool LinkKeys::setBluePairingCode(const QString& code)
+{
+    Registry settings = Registry::key(kSettingsKey);
+    return settings.writeString(kBluePairingName, code.trimmed());
+}
 
 LinkKeys::LinkKeys(QString messageKey, QString sessionKey)
     : m_messageKey(std::move(messageKey)), m_sessionKey(std::move(sessionKey))

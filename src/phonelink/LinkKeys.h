@@ -14,6 +14,13 @@ public:
     static const QString kDefaultMessageKey;  // "mumbaWqqq"
     static const QString kDefaultSessionKey;  // "qqqKwomba"
 
+    // The pairing code of the Bluetooth link (RAND of every Bluetooth message), the same as in the
+    // dialer app. It has no built-in value: the setting starts empty and the link settings ask
+    // for it. Read afresh on every call, so that each sender takes the current one.
+    static const QString kBluePairingName;    // "BluePairingCode"
+    static QString bluePairingCode();
+    static bool setBluePairingCode(const QString& code);
+
     LinkKeys(QString messageKey, QString sessionKey);
     // The defaults for each value that is missing or empty in the settings.
     static LinkKeys fromSettings();

@@ -86,6 +86,7 @@ TFSmsState::TFSmsState(QWidget* parent)
     connect(m_links.get(), &DeviceLinks::stopBatchRequested, this, &TFSmsState::BB_stopClick);
 
     DM_ADOConn->MyResizeForm(this);
+    m_phoneApp = std::make_unique<PhoneAppLinks>(*m_links, m_keys);
     m_links->createLibrary();
     refreshGrid();
     m_links->startDevices();
@@ -117,10 +118,12 @@ TFSmsState::~TFSmsState()
         hooks.StopUdpService();
     if (hooks.SavePhoneHistory)
         hooks.SavePhoneHistory();
-    // Closes the ports and frees the caller-id library.
-    m_links.reset();
     if (hooks.stopBluetooth)
         hooks.stopBluetooth();
+    // The phone links stand on the device links: they go first. Closes the ports and frees the
+    // caller-id library.
+    m_phoneApp.reset();
+    m_links.reset();
     if (FSmsState == this)
         FSmsState = nullptr;
 }

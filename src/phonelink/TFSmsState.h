@@ -5,6 +5,7 @@
 // settings (SmsCount.xml), the timed start and the pause between batches, and starts and stops
 // the sender thread of the configured device.
 #include "phonelink/LinkKeys.h"
+#include "phonelink/PhoneAppLinks.h"
 #include "phonelink/OnlinePhones.h"
 #include "phonelink/OutboxStore.h"
 #include "phonelink/SenderControl.h"
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<DeviceLinks> m_links;
     OutboxStore m_store;
     LinkKeys m_keys;
+    std::unique_ptr<PhoneAppLinks> m_phoneApp;   // the Wi-Fi and Bluetooth links, over m_links
     SenderControl m_control;
     QPointer<SmsSenderThread> m_sender;
     bool m_starting = false;

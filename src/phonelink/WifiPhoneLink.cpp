@@ -51,7 +51,6 @@ bool WifiPhoneLink::StartUdpService(quint16 port)
     socket->setObjectName(QStringLiteral("IdUDPServer1"));
     // Shared: a phone app running on this PC (an emulator) binds its own address on the port.
     if (!socket->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
-        m_links.addLog(socket->errorString());
         delete socket;
         return false;
     }

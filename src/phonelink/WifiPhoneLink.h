@@ -45,7 +45,7 @@ public:
     static WifiPhoneLink* instance();
 
     // Binds the service to the port on every local address, broadcasts allowed; false when the
-    // port cannot be had (the reason is logged).
+    // port cannot be had (the start-up says so).
     bool StartUdpService(quint16 port);
     void StopUdpService();
     bool serviceBound() const;

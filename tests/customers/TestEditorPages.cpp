@@ -17,7 +17,7 @@
 #include "customers/TFEditPerson.h"
 #include "phonelink/CallEvents.h"
 #include "phonelink/DeviceTimings.h"
-#include "phonelink/WifiDirectDial.h"
+#include "telephony/PhoneAppDial.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/WindowMessage.h"
@@ -89,20 +89,20 @@ void click(QWidget* root, const char* name)
 }
 
 // The phone link as the direct dial sees it.
-class FakeWifi : public WifiDirectDial {
+class FakeWifi : public PhoneAppDial {
 public:
     bool handOk = true;
     int hellos = 0;
     QStringList online;
     QStringList dialled;
     bool answer = true;
-    bool GetMobileHandOk() override { return handOk; }
+    bool GetMobileHandOk() const override { return handOk; }
     bool HandToMobile() override
     {
         ++hellos;
         return true;
     }
-    QStringList onlinePhones() override { return online; }
+    QStringList onlinePhones(QString* = nullptr) const override { return online; }
     bool DirectDialWifi(const QString& phone, const QString& dial) override
     {
         dialled << phone + QLatin1Char('>') + dial;
@@ -160,7 +160,7 @@ private slots:
         delete FNoticeWin;
         for (const char* name : {"TFEditHis", "TFEditSNotice", "TFPrintExpress", "TFLogQry", "TFSearchTel", "TFSendOneSms"})
             CommandRegistry::remove(QLatin1String(name));
-        WifiDirectDial::install(nullptr);
+        PhoneAppDial::install(nullptr);
         CallEvents::setCurrentCustomerForm({});
         Shell::setRecording(false);
         PcmSource::install({});
@@ -623,12 +623,13 @@ void TestEditorPages::directDial()
         QVERIFY(exec("update S_User set L14 = 1"));
         m_folder->logIn();
     }
-    FakeWifi wifi;
+    auto fake = std::make_unique<FakeWifi>();
+    FakeWifi& wifi = *fake;
     QFETCH(QStringList, online);
     wifi.online = online;
     wifi.handOk = false;
     if (link)
-        WifiDirectDial::install(&wifi);
+        PhoneAppDial::install(std::move(fake));
     TFEditPerson* e = open(m_id);
     QFETCH(QString, label);
     auto* clicked = child<QLabel>(e, qPrintable(label));

@@ -1,7 +1,8 @@
 // The phone app's senders: the TCP SMS sessions against fake phone apps on loopback addresses
 // (the command line, the wire form of a message, the answers, the quit line, closing after an
-// error), the Wi-Fi batch through the outbox window (phones in turn, extra messages, a broken
-// session, a refusal, the phone choice), and the Bluetooth sender over a stand-in link.
+// error), the Wi-Fi batch through the outbox window and the Wi-Fi link (the phones found by the
+// hello, phones in turn, extra messages, a broken session, a refusal, the phone choice), and the
+// Bluetooth sender over a stand-in link.
 #include "DesOracle.h"
 #include "FakePhoneApp.h"
 #include "OutboxRig.h"
@@ -26,18 +27,20 @@ using namespace testsupport;
 namespace {
 using Reply = FakePhoneApp::Reply;
 
-// Phones at 127.0.0.1, 127.0.0.2, ... on one port, as phones in one network are.
+// Phones at 127.0.0.2, 127.0.0.3, ... on one port, as phones in one network are; the PC is
+// 127.0.0.1.
 struct Phones {
     explicit Phones(int count)
     {
-        first = std::make_unique<FakePhoneApp>(QStringLiteral("127.0.0.1"));
+        first = std::make_unique<FakePhoneApp>(address(0));
         PhoneTcpSession::setPort(first->port());
-        for (int i = 2; i <= count; ++i)
-            more.push_back(std::make_unique<FakePhoneApp>(QStringLiteral("127.0.0.%1").arg(i), first->port()));
+        for (int i = 1; i < count; ++i)
+            more.push_back(std::make_unique<FakePhoneApp>(address(i), first->port()));
     }
     ~Phones() { PhoneTcpSession::setPort(30888); }
     FakePhoneApp& operator[](int i) { return i == 0 ? *first : *more[size_t(i - 1)]; }
-    static QString address(int i) { return QStringLiteral("127.0.0.%1").arg(i + 1); }
+    int size() const { return int(more.size()) + 1; }
+    static QString address(int i) { return QStringLiteral("127.0.0.%1").arg(i + 2); }
 
     std::unique_ptr<FakePhoneApp> first;
     std::vector<std::unique_ptr<FakePhoneApp>> more;
@@ -51,22 +54,23 @@ struct SessionLog {
     }
 };
 
-// The Wi-Fi phone kind, and the phones the hello finds.
+// The Wi-Fi phone kind; the phones are remembered from an earlier run, so the hello reaches them,
+// and those named answer it (the others keep silent).
 void wifi(OutboxRig& rig, const QStringList& names, Phones* phones)
 {
+    DeviceLinks::setLocalAddressSource([] { return QStringList{QStringLiteral("127.0.0.1")}; });
+    QStringList addresses;
+    for (int i = 0; i < phones->size(); ++i) {
+        addresses << Phones::address(i);
+        (*phones)[i].answerHello(i < names.size());
+        if (i < names.size())
+            (*phones)[i].setName(names[i]);
+    }
+    rig.devices.folder.writeFile(QStringLiteral("MobileHis.ini"), addresses.join("\r\n").toUtf8());
     PortSettings s;
     s.mobileType = QStringLiteral("安卓(Wifi)");
     rig.devices.set(s);
     rig.open();
-    DeviceLinks::PhoneAppHooks hooks;
-    DeviceLinks* links = &rig.window->links();
-    hooks.HandToMobile = [links, names, phones] {
-        links->kMT_OnlineMobile().clear();
-        for (int i = 0; i < names.size(); ++i)
-            links->kMT_OnlineMobile().add(phones ? Phones::address(i) : QStringLiteral("127.0.0.1"), names[i]);
-    };
-    hooks.helloAnswers = [links] { return int(links->kMT_OnlineMobile().snapshot().size()); };
-    links->setPhoneAppHooks(hooks);
 }
 
 // The Bluetooth phone kind and one message to send.
@@ -100,6 +104,8 @@ class TestPhoneSenders : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { DeviceLinks::setLocalAddressSource({}); }
+
     void aMessageOverTheSession()
     {
         Phones phones(1);
@@ -323,8 +329,10 @@ private slots:
         QFETCH(bool, reachable);
         QFETCH(QString, last);
         Phones phones(2);
-        if (!reachable)
-            PhoneTcpSession::setPort(phones[0].port() == 65535 ? 65534 : phones[0].port() + 1);
+        if (!reachable) {
+            phones[0].closeSessions();
+            phones[1].closeSessions();
+        }
         OutboxRig rig;
         OutboxRig::queue("13800138001", "消息1");
         wifi(rig, names, &phones);
@@ -342,8 +350,14 @@ private slots:
         wifi(rig, {"一", "二", "三", "四", "五", "六"}, &phones);
         onPhoneChoice(rig, [](QDialog* d) { trigger(d, "btnOK"); });
         QVERIFY(rig.run());
-        QVERIFY(rig.log().contains("六 Socket number Error."));
-        QCOMPARE(phones[5].sessions(), 0);
+        // The phones are in the order they answered the hello; the last of them has no session.
+        const QStringList names{"一", "二", "三", "四", "五", "六"};
+        QStringList without;
+        for (int i = 0; i < 6; ++i)
+            if (phones[i].sessions() == 0)
+                without << names[i];
+        QCOMPARE(without.size(), 1);
+        QVERIFY(rig.log().contains(without[0] + " Socket number Error."));
         QCOMPARE(OutboxRig::outcomes(), QStringList{"是"});
     }
 
@@ -360,7 +374,7 @@ private slots:
                 grid->item(r, 1)->setCheckState(Qt::Unchecked);
             trigger(d, "btnOK");
             shown = rig.devices.messages.texts();
-            grid->item(1, 1)->setCheckState(Qt::Checked);
+            grid->item(grid->findItems("乙", Qt::MatchExactly).first()->row(), 1)->setCheckState(Qt::Checked);
             trigger(d, "btnOK");
         });
         QVERIFY(rig.run());
