@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 // The five call kinds of userDefField2; the call log, the dashboard and the statistics select on
 // these exact texts.
@@ -37,6 +38,8 @@ public:
 
     // Inserts the row; empty on success, else the text to show. The key is then id().
     QString append(const Values& values);
+    // Inserts all the rows in one transaction: all of them or none. Empty on success.
+    static QString appendAll(const QVector<Values>& rows);
     qint64 id() const { return m_id; }
     bool isAppended() const { return m_id > 0; }
 
@@ -55,6 +58,8 @@ public:
     static QString startText(const QDateTime& at);
 
 private:
+    static QString insertSql();
+    static QVariantList insertValues(const Values& values);
     void set(const QString& column, const QVariant& value) { m_pending.insert(column, value); }
 
     qint64 m_id = 0;

@@ -31,6 +31,21 @@ std::optional<CityArea> CityTable::findByAreaCode(const QString& code, QString* 
     return findFirst([&code](const CityArea& a) { return a.areaCode == code; }, error);
 }
 
+QSet<QString> CityTable::areaCodes(QString* error) const
+{
+    if (error)
+        error->clear();
+    QSet<QString> codes;
+    findFirst(
+        [&codes](const CityArea& a) {
+            if (!a.areaCode.isEmpty())
+                codes.insert(a.areaCode);
+            return false;
+        },
+        error);
+    return codes;
+}
+
 std::optional<CityArea> CityTable::findByCity(const QString& city, QString* error) const
 {
     if (error)

@@ -3,6 +3,7 @@
 // Root "全国地级市", one "Area" per city with "区号", "城市", "省份" and "邮编". Every look-up reads
 // the file anew and takes the first "Area" that matches, in file order; where several cities share
 // one code, the first of them answers for it.
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -28,6 +29,9 @@ public:
     // The city and province of the first "Area" with this code; false (arguments untouched) when
     // there is none.
     bool areaToCity(const QString& code, QString& city, QString& province) const;
+
+    // Every "区号" of the file read before its end or its first fault, for many look-ups in a row.
+    QSet<QString> areaCodes(QString* error = nullptr) const;
 
     // The first "Area" with this code, or with this city. Nothing found because the file is
     // missing or broken is told in error; a well-formed table without the key leaves it empty.

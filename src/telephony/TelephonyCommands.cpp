@@ -2,7 +2,9 @@
 
 #include "common/CommandRegistry.h"
 #include "telephony/TFDialUp.h"
+#include "telephony/TFSearchTel.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 
 void TelephonyCommands::registerAll()
@@ -17,5 +19,21 @@ void TelephonyCommands::registerAll()
         delete dialog.data();
         if (parent && parent->metaObject()->indexOfMethod("dialUpClosed(bool)") >= 0)
             QMetaObject::invokeMethod(parent, "dialUpClosed", Q_ARG(bool, ok));
+    });
+    CommandRegistry::add(QStringLiteral("TFSearchTel"), [](QWidget* parent, const QVariantMap& args) {
+        QPointer<TFSearchTel> form = new TFSearchTel(parent);
+        const QString kind = args.value(QStringLiteral("kind")).toString();
+        if (args.contains(QStringLiteral("customId"))) {
+            form->showSomeone(args.value(QStringLiteral("customId")).toString());
+        } else if (kind == QLatin1String("calls-in") || kind == QLatin1String("calls-out")) {
+            form->setDirection(kind == QLatin1String("calls-in") ? QStringLiteral("来电") : QStringLiteral("去电"));
+            form->setDates(args.value(QStringLiteral("first")).toDate(), args.value(QStringLiteral("last")).toDate());
+            form->btnStatClick();
+        } else if (args.value(QStringLiteral("preset")).toString() == QLatin1String("SB_Today")) {
+            if (auto* today = form->findChild<QAbstractButton*>(QStringLiteral("SB_Today")))
+                today->click();
+        }
+        form->exec();
+        delete form.data();
     });
 }
