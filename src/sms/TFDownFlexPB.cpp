@@ -1,0 +1,129 @@
+#include "sms/TFDownFlexPB.h"
+
+#include "data/TDM_ADOConn.h"
+#include "phonelink/WifiPhoneLink.h"
+#include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
+#include "sms/ContactListFile.h"
+#include "sms/DownloadedRecordFile.h"
+#include "sms/PhoneOffer.h"
+#include "sms/PhoneRecords.h"
+#include "sms/PhoneTransfer.h"
+#include "sms/TFImportNokiaPB.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFDownFlexPB::TFDownFlexPB(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FDownFlexPB"));
+    setWindowTitle(QStringLiteral("下载手机通讯录"));
+
+    RG_Select = new QGroupBox(QStringLiteral("手机类型："), this);
+    RG_Select->setObjectName(QStringLiteral("RG_Select"));
+    m_android = new QRadioButton(QStringLiteral("安卓(WIFI连接)"), RG_Select);
+    m_android->setObjectName(QStringLiteral("RG_Select0"));
+    auto* group = new QVBoxLayout(RG_Select);
+    group->addWidget(m_android);
+    // Chosen already when the settings name an Android phone over Wi-Fi and one answered.
+    const WifiPhoneLink* wifi = WifiPhoneLink::instance();
+    m_android->setChecked(DM_ADOConn && DM_ADOConn->getMobileType() == QStringLiteral("安卓(Wifi)") && wifi
+                          && wifi->GetMobileHandOk());
+
+    auto* note = new QLabel(QStringLiteral("手机上须运行“墨橙拨号工具”，并与电脑连接在同一个无线局域网中。"), this);
+    note->setWordWrap(true);
+    btnBeginDown = new QPushButton(QStringLiteral("开始下载"), this);
+    btnBeginDown->setObjectName(QStringLiteral("btnBeginDown"));
+    btnBeginDown->setDefault(true);
+    btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setAutoDefault(false);
+    connect(btnBeginDown, &QPushButton::clicked, this, &TFDownFlexPB::btnBeginDownClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnBeginDown);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(RG_Select);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+    resize(420, sizeHint().height());
+}
+
+QString TFDownFlexPB::programFile(const QString& name) const
+{
+    return QDir(DM_ADOConn->getApplicationPath()).filePath(name);
+}
+
+bool TFDownFlexPB::buildImportList(QVector<PhoneContact>* contacts)
+{
+    contacts->clear();
+    QVector<QHash<QString, QString>> records;
+    switch (DownloadedRecordFile::load(programFile(DownloadedRecordFile::fileName(DownloadedRecordFile::Contacts)),
+                                       DownloadedRecordFile::Contacts, &records)) {
+    case DownloadedRecordFile::Read::NotXml:
+        MessageBox::warning(this, QStringLiteral("数据格式有误！"));
+        return false;
+    case DownloadedRecordFile::Read::WrongRoot:
+        MessageBox::warning(this, QStringLiteral("没有找到数据。"));
+        return false;
+    case DownloadedRecordFile::Read::Empty:
+        MessageBox::warning(this, m_unrecognized > 0 ? QStringLiteral("没有数据。无法识别：%1").arg(m_unrecognized)
+                                                     : QStringLiteral("没有数据。"));
+        return false;
+    case DownloadedRecordFile::Read::Ok:
+        break;
+    }
+    contacts->reserve(records.size());
+    for (const QHash<QString, QString>& r : records)
+        contacts->append(PhoneRecords::contactOf(r));
+    QString error;
+    if (!ContactListFile::save(programFile(ContactListFile::downloadFileName()), *contacts, &error))
+        MessageBox::warning(this, QStringLiteral("无法保存") + ContactListFile::downloadFileName() + QStringLiteral("：\r\n")
+                                      + error);
+    return true;
+}
+
+void TFDownFlexPB::btnBeginDownClick()
+{
+    if (!m_android->isChecked()) {
+        MessageBox::warning(this, QStringLiteral("请选择手机类型。"));
+        return;
+    }
+    const QString address = PhoneOffer::run(this, PhoneOffer::phoneBook());
+    if (address.isEmpty())
+        return;
+    PhoneTransfer::Downloaded downloaded;
+    PhoneTransfer::Failure failure;
+    {
+        WaitCursor wait;
+        PhoneTransfer::Download d;
+        d.address = address;
+        d.path = programFile(DownloadedRecordFile::fileName(DownloadedRecordFile::Contacts));
+        d.progressTitle = QStringLiteral("正在检查手机通讯薄，请稍候......");
+        if (!PhoneTransfer::downloadRecords(this, DownloadedRecordFile::Contacts, d, &downloaded, &failure)) {
+            wait.restore();
+            MessageBox::warning(this, QStringLiteral("下载失败：") + failure.code + QStringLiteral("\r\n") + failure.detail);
+            return;
+        }
+    }
+    m_unrecognized = downloaded.unrecognized;
+    QVector<PhoneContact> contacts;
+    if (buildImportList(&contacts)) {
+        QPointer<TFImportNokiaPB> import = new TFImportNokiaPB(contacts, m_unrecognized, this);
+        import->SetAndroidPB();
+        import->exec();
+        delete import.data();
+    }
+    hide();
+    m_selected = 0;
+    accept();
+}

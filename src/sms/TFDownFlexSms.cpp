@@ -1,0 +1,140 @@
+#include "sms/TFDownFlexSms.h"
+
+#include "data/TDM_ADOConn.h"
+#include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
+#include "sms/DownloadedRecordFile.h"
+#include "sms/PhoneOffer.h"
+#include "sms/PhoneTransfer.h"
+#include "sms/ReceivedSmsImport.h"
+#include "telephony/TFSelectDownDate.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFDownFlexSms::TFDownFlexSms(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FDownFlexSms"));
+    setWindowTitle(QStringLiteral("下载短信息"));
+
+    RG_SelectMobile = new QGroupBox(QStringLiteral("手机类型："), this);
+    RG_SelectMobile->setObjectName(QStringLiteral("RG_SelectMobile"));
+    m_android = new QRadioButton(QStringLiteral("安卓(Wifi连接)"), RG_SelectMobile);
+    m_android->setObjectName(QStringLiteral("RG_SelectMobile0"));
+    m_android->setChecked(true);
+    auto* group = new QVBoxLayout(RG_SelectMobile);
+    group->addWidget(m_android);
+
+    auto* note = new QLabel(QStringLiteral("手机上须运行“墨橙拨号工具”，并与电脑连接在同一个无线局域网中。"
+                                           "已下载过的短信不会重复保存。"),
+                            this);
+    note->setWordWrap(true);
+    btnDownSms = new QPushButton(QStringLiteral("开始下载"), this);
+    btnDownSms->setObjectName(QStringLiteral("btnDownSms"));
+    btnDownSms->setDefault(true);
+    btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setAutoDefault(false);
+    connect(btnDownSms, &QPushButton::clicked, this, &TFDownFlexSms::btnDownSmsClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnDownSms);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(RG_SelectMobile);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+    resize(420, sizeHint().height());
+}
+
+QString TFDownFlexSms::programFile(const QString& name) const
+{
+    return QDir(DM_ADOConn->getApplicationPath()).filePath(name);
+}
+
+QString TFDownFlexSms::dateCondition(const QDate& begin, const QDate& end)
+{
+    return TFSelectDownDate::phoneCondition(QStringLiteral("date"), begin, end);
+}
+
+void TFDownFlexSms::btnDownSmsClick()
+{
+    if (!m_android->isChecked()) {
+        MessageBox::warning(this, QStringLiteral("请选择手机类型。"));
+        return;
+    }
+    download();
+    hide();
+    m_selected = 0;
+    accept();
+}
+
+void TFDownFlexSms::download()
+{
+    // A cancelled date dialog, like an empty date, sets no bound: every message is offered.
+    QString condition;
+    {
+        QPointer<TFSelectDownDate> dates = new TFSelectDownDate(this);
+        if (dates->exec() == QDialog::Accepted && dates)
+            condition = dateCondition(dates->beginDate(), dates->endDate());
+        delete dates.data();
+    }
+    const QString address = PhoneOffer::run(this, PhoneOffer::sms());
+    if (address.isEmpty())
+        return;
+    PhoneTransfer::Downloaded downloaded;
+    PhoneTransfer::Failure failure;
+    {
+        WaitCursor wait;
+        PhoneTransfer::Download d;
+        d.address = address;
+        d.path = programFile(DownloadedRecordFile::fileName(DownloadedRecordFile::Messages));
+        d.commandArguments = QStringLiteral("<WHERE=%1/>").arg(condition);
+        d.progressTitle = QStringLiteral("正在检查手机短信息，请稍候......");
+        if (!PhoneTransfer::downloadRecords(this, DownloadedRecordFile::Messages, d, &downloaded, &failure)) {
+            wait.restore();
+            MessageBox::warning(this, QStringLiteral("下载失败：") + failure.code + QStringLiteral("\r\n") + failure.detail);
+            return;
+        }
+    }
+    importDownloadedSms(downloaded.unrecognized);
+}
+
+void TFDownFlexSms::importDownloadedSms(int unrecognized)
+{
+    QVector<QHash<QString, QString>> records;
+    switch (DownloadedRecordFile::load(programFile(DownloadedRecordFile::fileName(DownloadedRecordFile::Messages)),
+                                       DownloadedRecordFile::Messages, &records)) {
+    case DownloadedRecordFile::Read::NotXml:
+    case DownloadedRecordFile::Read::WrongRoot:
+        MessageBox::warning(this, QStringLiteral("数据格式有误！"));
+        return;
+    case DownloadedRecordFile::Read::Empty:
+        MessageBox::warning(this, unrecognized > 0 ? QStringLiteral("没有数据！无法识别：%1").arg(unrecognized)
+                                                   : QStringLiteral("没有数据！"));
+        return;
+    case DownloadedRecordFile::Read::Ok:
+        break;
+    }
+    QVector<ReceivedSmsImport::Message> messages;
+    messages.reserve(records.size());
+    for (const QHash<QString, QString>& r : records)
+        if (const auto m = ReceivedSmsImport::messageOf(r))
+            messages.append(*m);
+    WaitCursor wait;
+    const ReceivedSmsImport::Result result = ReceivedSmsImport(DM_ADOConn->ADOConn()).run(messages);
+    wait.restore();
+    if (!result.error.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("保存短信出错，没有保存任何短信。\r\n\r\n") + result.error);
+        return;
+    }
+    MessageBox::information(this, ReceivedSmsImport::resultText(result, unrecognized));
+}
