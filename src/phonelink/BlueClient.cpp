@@ -116,6 +116,11 @@ bool BlueClient::sendNow(const QByteArray& frame, Caller caller, const Bluetooth
         // read and let go, so that it never fills a buffer.
         QIODevice* socket = m_socket.get();
         connect(socket, &QIODevice::readyRead, this, [socket] { socket->readAll(); });
+        // The phone let go: the next frame connects again.
+        connect(socket, &QIODevice::readChannelFinished, this, [this, socket] {
+            if (m_socket.get() == socket)
+                m_socket.release()->deleteLater();
+        }, Qt::QueuedConnection);
     }
     if (m_socket->write(frame) != frame.size()) {
         m_report(caller, QStringLiteral("B:") + m_socket->errorString());

@@ -5,8 +5,6 @@
 #include "phonelink/BlueClient.h"
 #include "phonelink/BlueFrame.h"
 #include "phonelink/DeviceLinks.h"
-#include "phonelink/DeviceTimings.h"
-#include "phonelink/DeviceWait.h"
 #include "phonelink/LinkCipher.h"
 #include "phonelink/LinkKeys.h"
 #include "phonelink/PhoneMessageDispatcher.h"
@@ -218,9 +216,15 @@ void BlueLink::startServer()
             this, [this, text] { m_dispatcher.DispatchPhoneMessage(text, PhonePeer::bluetooth()); },
             Qt::QueuedConnection);
     };
+    // After the messages that came before it, which may have brought the link up.
     h.connectionLost = [this] {
-        m_connected = false;
-        m_client->drop();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_connected = false;
+                m_client->drop();
+            },
+            Qt::QueuedConnection);
     };
     m_server = std::make_unique<TServerConnectionTH>(kServiceUuid, m_messageKey, std::move(h));
     QString error;
@@ -304,19 +308,11 @@ bool BlueLink::DialBlue(const QString& AMobileName, const QString& ANum, QString
     m_dispatcher.dialSent(PhonePeer::bluetooth());
     if (!sendText(pcMessage(Dial, ANum.trimmed())))
         return false;
-    const DeviceTimings t = DeviceTimings::current();
-    DeviceWait::until([this] { return m_dispatcher.dialResult() != 0; }, t.dialPoll, t.dialTimeout);
-    switch (m_dispatcher.dialResult()) {
-    case 205:
-        ErrMsg.clear();
+    if (m_dispatcher.awaitDialAnswer(ErrMsg))
         return true;
-    case 405:
-        ErrMsg = m_dispatcher.dialError();
+    if (m_dispatcher.dialResult() == 405)
         m_links.addLog(QStringLiteral("Error:") + ErrMsg);
-        return false;
-    default:
-        return false;
-    }
+    return false;
 }
 
 bool BlueLink::EndCallBlue() { return sendText(pcMessage(HangUp, {})); }

@@ -1,5 +1,7 @@
 #include "phonelink/PhoneMessageDispatcher.h"
 
+#include "phonelink/DeviceTimings.h"
+#include "phonelink/DeviceWait.h"
 #include "phonelink/OnlinePhones.h"
 #include "phonelink/PhoneHistory.h"
 #include "platform/WindowMessage.h"
@@ -60,6 +62,19 @@ void PhoneMessageDispatcher::dialSent(const PhonePeer& to)
     m_dialError.clear();
     m_dialPending = true;
     m_dialPeer = to;
+    // A new call: the states of an earlier incoming one are over.
+    m_hasIncomingPeer = false;
+}
+
+bool PhoneMessageDispatcher::awaitDialAnswer(QString& errMsg)
+{
+    const DeviceTimings t = DeviceTimings::current();
+    DeviceWait::until([this] { return m_dialResult != 0; }, t.dialPoll, t.dialTimeout);
+    if (m_dialResult == 205)
+        errMsg.clear();
+    else if (m_dialResult == 405)
+        errMsg = m_dialError;
+    return m_dialResult == 205;
 }
 
 void PhoneMessageDispatcher::offerSent(int command, const QStringList& addresses)
@@ -243,6 +258,11 @@ void PhoneMessageDispatcher::callState(const PhonePeer& from, const PhoneMessage
         return;
     }
     QObject* window = m_host.callWindow();
+    if (m.code == 2050 || m.code == 2051) {
+        // The call is over: nothing more of it is believed.
+        m_dialPending = false;
+        m_hasIncomingPeer = false;
+    }
     switch (m.code) {
     case 2050:
         if (!window)

@@ -85,6 +85,10 @@ public:
     void dialSent(const PhonePeer& to);
     int dialResult() const { return m_dialResult; }   // 0, 205 or 405
     QString dialError() const { return m_dialError; }
+    // The phone's answer to the dial just sent, polled 60 times 50 ms apart (the windows stay
+    // alive): 205 clears errMsg and is true; 405 puts the app's text into errMsg; without an
+    // answer errMsg keeps the time-out text the caller put there.
+    bool awaitDialAnswer(QString& errMsg);
 
     // An offer (SCMD 1, 6 or 9) went to these addresses.
     void offerSent(int command, const QStringList& addresses);

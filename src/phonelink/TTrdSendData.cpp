@@ -43,8 +43,8 @@ void TTrdSendData::run()
     }
     if (m_frame.isEmpty() || isInterruptionRequested() || !m_link.client)
         return;
-    const bool sent = m_link.client->send(m_frame, BlueClient::Caller::TTrdSendData, m_link.phone(), false,
-                                          [this] { return isInterruptionRequested(); });
+    // Once its time has come the frame goes: a stop request now only waits for it.
+    const bool sent = m_link.client->send(m_frame, BlueClient::Caller::TTrdSendData, m_link.phone(), false);
     if (sent && m_setConnected && m_link.linkUp)
         m_link.linkUp();
 }

@@ -25,7 +25,8 @@ public:
     // text cannot be enciphered.
     bool SetValue(const QString& ASendStr, bool AIsSetConnceted, int ADelaymsec, QString* error = nullptr);
     QByteArray FSendStr() const { return m_frame; }
-    // Asks the thread to end and waits for it; a frame already handed to the connection still goes.
+    // Asks the thread to end and waits for it: a frame whose delay is not over stays unsent, one
+    // being sent goes out first.
     void stopAndWait();
 
 protected:

@@ -3,7 +3,6 @@
 #include "data/TDM_ADOConn.h"
 #include "phonelink/DeviceLinks.h"
 #include "phonelink/DeviceTimings.h"
-#include "phonelink/DeviceWait.h"
 #include "phonelink/LinkCipher.h"
 #include "phonelink/OnlinePhones.h"
 #include "phonelink/PhoneHistory.h"
@@ -196,18 +195,7 @@ bool WifiPhoneLink::DialWifi(const QString& AMobileName, const QString& ANum, QS
                    : QStringLiteral("超时，请确定手机的拨号权限是否允许，手机是否休眠。");
     m_dispatcher.dialSent(PhonePeer::wifi(address));
     SendUdpMsg(address, PhoneUdpMessage::pcText(Dial, m_dispatcher.pairingCode(), ANum.trimmed()));
-    const DeviceTimings t = DeviceTimings::current();
-    DeviceWait::until([this] { return m_dispatcher.dialResult() != 0; }, t.dialPoll, t.dialTimeout);
-    switch (m_dispatcher.dialResult()) {
-    case 205:
-        ErrMsg.clear();
-        return true;
-    case 405:
-        ErrMsg = m_dispatcher.dialError();
-        return false;
-    default:
-        return false;
-    }
+    return m_dispatcher.awaitDialAnswer(ErrMsg);
 }
 
 bool WifiPhoneLink::DirectDialWifi(const QString& AMobileName, const QString& ANum)

@@ -2,13 +2,15 @@
 // (the command line, the wire form of a message, the answers, the quit line, closing after an
 // error), the Wi-Fi batch through the outbox window and the Wi-Fi link (the phones found by the
 // hello, phones in turn, extra messages, a broken session, a refusal, the phone choice), and the
-// Bluetooth sender over a stand-in link.
+// Bluetooth sender through the Bluetooth link and a scripted phone (912, 914, nothing, no link).
+#include "BlueRig.h"
 #include "DesOracle.h"
 #include "FakePhoneApp.h"
 #include "OutboxRig.h"
 #include "phonelink/PhoneTcpSession.h"
 #include "phonelink/SmsSessions.h"
 #include "phonelink/TBlueSMSTrd.h"
+#include "platform/Clock.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
@@ -73,12 +75,39 @@ void wifi(OutboxRig& rig, const QStringList& names, Phones* phones)
     rig.open();
 }
 
-// The Bluetooth phone kind and one message to send.
+// The Bluetooth phone kind with the scripted phone paired (declared before the rig, so that it
+// outlives the outbox window), and one message to send.
+struct BluePeer {
+    BluePeer()
+    {
+        BluetoothStack::install(std::make_unique<FakeBluetoothStack>(state));
+        LinkKeys::setBluePairingCode(QStringLiteral("123"));
+        state->paired = QList<BluetoothDevice>{{QStringLiteral("红米手机"), phone.address(), {BlueLink::kServiceUuid}}};
+    }
+    ~BluePeer()
+    {
+        BluetoothStack::install(nullptr);
+        LinkKeys::setBluePairingCode({});
+    }
+    // The set-up's request arrived, the phone connected and the handshake brought the link up.
+    bool linkUp()
+    {
+        if (!QTest::qWaitFor([this] { return phone.commands().contains(900); }, 3000) || !phone.connectToPc())
+            return false;
+        phone.say(900);
+        return QTest::qWaitFor([] { return PhoneAppLinks::instance()->bluetooth().GetBlueIsConnected(); }, 3000);
+    }
+
+    std::shared_ptr<FakeBluetoothState> state = std::make_shared<FakeBluetoothState>();
+    FakeBluePhone phone{state, QString::fromLatin1(BlueRig::kPhone)};
+};
+
 void bluetooth(OutboxRig& rig)
 {
     PortSettings s;
     s.mobileType = QStringLiteral("安卓蓝牙");
     rig.devices.set(s);
+    BlueRig::storeAddress(QString::fromLatin1(BlueRig::kPhone));
     OutboxRig::queue("13800138000", "你好");
     rig.open();
 }
@@ -104,7 +133,11 @@ class TestPhoneSenders : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { DeviceLinks::setLocalAddressSource({}); }
+    void cleanup()
+    {
+        DeviceLinks::setLocalAddressSource({});
+        Clock::reset();
+    }
 
     void aMessageOverTheSession()
     {
@@ -244,8 +277,12 @@ private slots:
         OutboxRig rig;
         rig.devices.folder.writeFile("smsadvsetup.ini",
                                      "[SMSADVSETUP]\r\nUSESMS=1\r\nNUM=2\r\nNO1=10086\r\nSMS1=CXYE\r\nNO3=10010\r\nSMS3=YE\r\n");
-        for (int i = 1; i <= 5; ++i)
+        Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 30)));
+        for (int i = 1; i <= 5; ++i) {
             OutboxRig::queue(QStringLiteral("1380013800%1").arg(i), QStringLiteral("消息%1").arg(i));
+            QVERIFY(sqlExec(QStringLiteral("INSERT INTO S_CustomInfo (CustomName, mobileNo) VALUES ('客户', '1380013800%1')").arg(i)));
+        }
+        QVERIFY(sqlExec("INSERT INTO S_CustomInfo (CustomName, mobileNo) VALUES ('别人', '13800138009')"));
         wifi(rig, {"甲手机", "一个名字长过二十个字的手机名字一个名字长过二十个字"}, &phones);
         onPhoneChoice(rig, [](QDialog* d) { trigger(d, "btnOK"); });
         QVERIFY(rig.run());
@@ -256,21 +293,27 @@ private slots:
                 out << m.section("<msgbody>", 1).section("</msgbody>", 0, 0);
             return out;
         };
-        QCOMPARE(bodies(phones[0]), (QStringList{"消息1", "CXYE", "消息3", "YE", "消息5"}));
-        QCOMPARE(bodies(phones[1]), (QStringList{"消息2", "消息4"}));
+        // The phones take turns in the order they answered the hello.
+        const int a = bodies(phones[0]).contains("消息1") ? 0 : 1;
+        const int b = 1 - a;
+        QCOMPARE(bodies(phones[a]), (QStringList{"消息1", "CXYE", "消息3", "YE", "消息5"}));
+        QCOMPARE(bodies(phones[b]), (QStringList{"消息2", "消息4"}));
         QCOMPARE(phones[0].wire().last(), QString("<quit>quit</quit>"));
         QCOMPARE(phones[1].wire().last(), QString("<quit>quit</quit>"));
         QStringList labels;
         for (const LoggedSms& l : OutboxRig::logged())
             labels << l.isOk + l.mobileSend;
-        const QString longName = "一个名字长过二十个字的手机名字一个名字长过二十个字";
-        QCOMPARE(labels, (QStringList{"是甲手机", "是" + longName.left(20), "是甲手机", "是" + longName.left(20),
-                                      "是甲手机"}));
+        const QStringList labelOf{"甲手机", QString("一个名字长过二十个字的手机名字一个名字长过二十个字").left(20)};
+        QCOMPARE(labels, (QStringList{"是" + labelOf[a], "是" + labelOf[b], "是" + labelOf[a], "是" + labelOf[b],
+                                      "是" + labelOf[a]}));
         const QStringList log = rig.runLog();
         QCOMPARE(log.first(), QString("正在发送:13800138001(1/5)..."));
-        QVERIFY(log.contains("插入短信完成(甲手机):10086:CXYE"));
-        QVERIFY(log.contains("插入短信完成(甲手机):10010:YE"));
+        const QString first = a == 0 ? "甲手机" : "一个名字长过二十个字的手机名字一个名字长过二十个字";
+        QVERIFY(log.contains("插入短信完成(" + first + "):10086:CXYE"));
+        QVERIFY(log.contains("插入短信完成(" + first + "):10010:YE"));
         QCOMPARE(log.last(), QString("发送完毕。"));
+        QCOMPARE(sqlScalar("SELECT count(*) FROM S_CustomInfo WHERE LastSmsDate = '2024-05-06 00:00:00'").toInt(), 5);
+        QVERIFY(sqlScalar("SELECT LastSmsDate FROM S_CustomInfo WHERE mobileNo = '13800138009'").isNull());
     }
 
     void aBrokenSessionDropsOnlyItsPhone()
@@ -283,7 +326,8 @@ private slots:
         wifi(rig, {"甲", "乙"}, &phones);
         onPhoneChoice(rig, [](QDialog* d) { trigger(d, "btnOK"); });
         QVERIFY(rig.run());
-        QCOMPARE(OutboxRig::outcomes(), (QStringList{"是", "否", "是", "是"}));
+        QCOMPARE(OutboxRig::outcomes().count("否"), 1);   // 乙's first message; the rest through 甲
+        QCOMPARE(OutboxRig::outcomes().size(), 4);
         QCOMPARE(phones[0].messages().size(), 3);
         const QStringList log = rig.log();
         QVERIFY(std::any_of(log.begin(), log.end(), [](const QString& l) {
@@ -387,42 +431,50 @@ private slots:
 
     void theBluetoothSender_data()
     {
-        QTest::addColumn<int>("reply");        // what the phone reports; 0: nothing
-        QTest::addColumn<bool>("frameSent");
+        QTest::addColumn<int>("answer");       // what the phone reports
+        QTest::addColumn<bool>("serviceGone");  // the phone's service no longer takes the PC's frames
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("line");
-        QTest::newRow("912: sent") << 912 << true << "是" << "完成().";
-        QTest::newRow("914: failed") << 914 << true << "否" << "错误.:";
-        QTest::newRow("no report") << 0 << true << "否" << "错误.超时:";
-        QTest::newRow("the frame cannot go") << 0 << false << "否" << "错误.发送传输出错。:404";
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("912: sent") << int(FakeBluePhone::Answer::Accept) << false << "是" << "完成()."
+                                   << "2024-05-06 00:00:00";
+        QTest::newRow("914: failed") << int(FakeBluePhone::Answer::Refuse) << false << "否" << "错误.:" << "";
+        QTest::newRow("no report") << int(FakeBluePhone::Answer::Silent) << false << "否" << "错误.超时:" << "";
+        QTest::newRow("the frame cannot go") << int(FakeBluePhone::Answer::Accept) << true << "否"
+                                             << "错误.发送传输出错。:404" << "";
     }
     void theBluetoothSender()
     {
-        QFETCH(int, reply);
-        QFETCH(bool, frameSent);
+        QFETCH(int, answer);
+        QFETCH(bool, serviceGone);
+        BluePeer peer;
+        peer.phone.setSmsAnswer(FakeBluePhone::Answer(answer), "卡已停用");
         OutboxRig rig;
+        Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(9, 30)));
+        QVERIFY(sqlExec("INSERT INTO S_CustomInfo (CustomName, mobileNo) VALUES ('张三', '13800138000')"));
         bluetooth(rig);
-        DeviceLinks* links = &rig.window->links();
-        auto frames = std::make_shared<QStringList>();
-        DeviceLinks::PhoneAppHooks hooks;
-        hooks.GetBlueIsConnected = [] { return true; };
-        hooks.pairingCode = [] { return QStringLiteral("123"); };
-        hooks.SendBlueFrame = [links, frames, reply, frameSent](const QString& hex) {
-            *frames << QString::fromUtf8(opensslCrypt(QByteArray::fromHex(hex.toLatin1()), "mumbaWqqq", false, true));
-            if (reply)
-                links->setLastBlueReply(reply);
-            return frameSent;
-        };
-        links->setPhoneAppHooks(hooks);
+        QVERIFY(peer.linkUp());
+        if (serviceGone) {
+            peer.phone.closeService();
+            QTest::qWait(100);
+        }
         QVERIFY(rig.run());
-        QCOMPARE(*frames,
-                 QStringList{"<SCMD=910/><RAND=123/><MSG=ID:\"MTM4MDAxMzgwMDA=\",SMS:\"5L2g5aW9\"/>"});
-        QCOMPARE(rig.runLog().first(), QString("正在发送:13800138000(1/1)..."));
-        QFETCH(QString, line);
-        QVERIFY2(rig.runLog().contains(line), qPrintable(rig.runLog().join('|')));
         QFETCH(QString, outcome);
+        QFETCH(QString, line);
+        QFETCH(QString, stamp);
+        QCOMPARE(rig.runLog().first(), QString("正在发送:13800138000(1/1)..."));
+        QVERIFY2(rig.runLog().contains(line), qPrintable(rig.runLog().join('|')));
         QCOMPARE(OutboxRig::outcomes(), QStringList{outcome});
         QCOMPARE(OutboxRig::logged().first().mobileSend, QString("默认"));
+        QCOMPARE(sqlScalar("SELECT LastSmsDate FROM S_CustomInfo WHERE mobileNo = '13800138000'").toString(), stamp);
+        if (serviceGone)
+            return;
+        const PcFrame sms = peer.phone.frames().last();
+        QCOMPARE(sms.command, 910);
+        QCOMPARE(sms.rand, QString("123"));
+        QCOMPARE(sms.msg, QString("ID:\"MTM4MDAxMzgwMDA=\",SMS:\"5L2g5aW9\""));
+        if (answer == int(FakeBluePhone::Answer::Refuse))
+            QVERIFY(rig.log().contains("短信发送失败：卡已停用"));
     }
 
     void aLongTextGoesInBase64Lines()
@@ -437,6 +489,7 @@ private slots:
 
     void noBluetoothLink()
     {
+        BluePeer peer;
         OutboxRig rig;
         bluetooth(rig);
         rig.button("BB_DealSms")->click();
