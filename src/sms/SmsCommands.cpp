@@ -5,7 +5,10 @@
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
 #include "sms/GroupSendStore.h"
+#include "sms/TFDownFlexPB.h"
+#include "sms/TFDownFlexSms.h"
 #include "sms/TFGroupSend.h"
+#include "sms/TFuploadNokiaPB.h"
 
 #include <QPointer>
 
@@ -24,5 +27,25 @@ void SmsCommands::registerAll()
         QPointer<TFGroupSend> form = new TFGroupSend(parent);
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->exec();
+    });
+    // The phone-book upload of the query window ("SetWinPB": the phone type, 3 for an Android
+    // phone over Wi-Fi), the phone-book download and the message download of the main window.
+    CommandRegistry::add(QStringLiteral("TFuploadNokiaPB"), [](QWidget* parent, const QVariantMap& args) {
+        QPointer<TFuploadNokiaPB> form = new TFuploadNokiaPB(parent);
+        if (const QString caption = args.value(QStringLiteral("caption")).toString(); !caption.isEmpty())
+            form->setWindowTitle(caption);
+        form->SetWinPB(args.value(QStringLiteral("SetWinPB"), 3).toInt());
+        form->exec();
+        delete form.data();
+    });
+    CommandRegistry::add(QStringLiteral("TFDownFlexPB"), [](QWidget* parent, const QVariantMap&) {
+        QPointer<TFDownFlexPB> form = new TFDownFlexPB(parent);
+        form->exec();
+        delete form.data();
+    });
+    CommandRegistry::add(QStringLiteral("TFDownFlexSms"), [](QWidget* parent, const QVariantMap&) {
+        QPointer<TFDownFlexSms> form = new TFDownFlexSms(parent);
+        form->exec();
+        delete form.data();
     });
 }
