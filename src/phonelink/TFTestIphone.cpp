@@ -61,7 +61,7 @@ TFTestIphone::~TFTestIphone()
 
 QString TFTestIphone::networkOf(const QString& address)
 {
-    static const QRegularExpression ipv4(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    static const QRegularExpression ipv4(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
     const QRegularExpressionMatch m = ipv4.match(address);
     if (!m.hasMatch())
         return {};

@@ -164,6 +164,8 @@ public:
         m_greeting = QByteArray::number(announced);
     }
     static QByteArray recordLine(const QString& text) { return QUrl::toPercentEncoding(text); }
+    // In place of a record: the phone closes the session.
+    static QByteArray hangUp() { return QByteArrayLiteral("<hang up>"); }
     int goOns() const { return m_goOns; }
 
     QStringList commands() const { return locked(m_commands); }   // deciphered command lines
@@ -366,6 +368,8 @@ private:
                 }
             }
             if (record) {
+                if (*record == hangUp())
+                    return;
                 if (!record->isEmpty())
                     send(s, *record);
                 continue;
