@@ -33,9 +33,8 @@ ContactGrid::ContactGrid(const QString& notesCaption, QWidget* parent) : QTableW
     setHorizontalHeaderLabels(captions);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setDefaultSectionSize(100);
-    setColumnWidth(columnOf(PhoneContact::customname), 80);
-    setColumnWidth(columnOf(PhoneContact::mobileno), 110);
-    setColumnWidth(columnOf(PhoneContact::notes), 160);
+    // Widths from the first rows: a long phone book is not measured whole.
+    horizontalHeader()->setResizeContentsPrecision(200);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAlternatingRowColors(true);
 }
@@ -47,6 +46,10 @@ void ContactGrid::setContacts(const QVector<PhoneContact>& contacts)
     for (int r = 0; r < contacts.size(); ++r)
         for (int c = 0; c < kColumnCount; ++c)
             setItem(r, c, new QTableWidgetItem(contacts[r][kColumns[c].field]));
+    resizeColumnsToContents();
+    const int widest = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24;
+    for (int c = 0; c < kColumnCount; ++c)
+        setColumnWidth(c, qBound(80, columnWidth(c) + 8, widest));
 }
 
 QVector<PhoneContact> ContactGrid::contacts() const
