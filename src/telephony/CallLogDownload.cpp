@@ -13,9 +13,11 @@
 #include "sms/TfrmShowProgress.h"
 #include "telephony/CityTable.h"
 #include "telephony/DownloadedCalls.h"
+#include "telephony/PhoneCallRecord.h"
 #include "telephony/TFSelectDownDate.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <memory>
 
@@ -115,10 +117,12 @@ CallLogDownload::Loop CallLogDownload::readRecords(PhoneTcpSession& session, Dow
             MessageBox::warning(m_owner, error);
             return Loop::Broken;
         }
+        // A line past its bound, or one that does not decode, is a bad record.
         QString record;
-        bool decoded = true;
+        bool decoded = line.size() <= PhoneCallRecord::kMaxLine;
         try {
-            record = PhoneTcpSession::decodeRecord(line);
+            if (decoded)
+                record = PhoneTcpSession::decodeRecord(line);
         } catch (const LinkCipherError&) {
             decoded = false;
         }
@@ -148,15 +152,34 @@ CallLogDownload::Loop CallLogDownload::readRecords(PhoneTcpSession& session, Dow
 
 bool CallLogDownload::readLine(PhoneTcpSession& session, QString* line, QString* error, TfrmShowProgress* progress)
 {
-    // The line is awaited with the windows alive, so that a cancel counts at once; then read whole.
-    const int timeout = readTimeout();
-    QElapsedTimer waited;
-    waited.start();
-    Wait::until([&] { return session.bytesWaiting() || !session.isConnected() || (progress && progress->getIsCancel()); },
-                10, timeout);
-    if (progress && progress->getIsCancel())
-        return false;
-    return session.readLine(line, int(qMax<qint64>(1, timeout - waited.elapsed())), error);
+    // The line is read in short steps with the windows kept alive in between, so that a cancel
+    // counts at once and a line comes in as soon as it is there. Past its bound the rest of a line
+    // is read and dropped: the caller gets it cut, and takes it for a bad record.
+    constexpr int kStepMs = 20;
+    const QDeadlineTimer deadline(readTimeout());
+    QString got;
+    for (;;) {
+        QString part;
+        QString why;
+        const bool whole = session.readLine(&part, int(qBound<qint64>(1, deadline.remainingTime(), qint64(kStepMs))), &why);
+        if (got.size() <= PhoneCallRecord::kMaxLine)
+            got += part.left(PhoneCallRecord::kMaxLine + 1 - got.size());
+        if (whole) {
+            *line = got;
+            return true;
+        }
+        if (!session.isConnected()) {
+            *error = why;
+            return false;
+        }
+        if (progress && progress->getIsCancel())
+            return false;
+        if (deadline.hasExpired()) {
+            *error = QStringLiteral("读取超时。");
+            return false;
+        }
+        QCoreApplication::processEvents();
+    }
 }
 
 void CallLogDownload::sendQuit(PhoneTcpSession& session)
@@ -166,5 +189,6 @@ void CallLogDownload::sendQuit(PhoneTcpSession& session)
         return;
     for (int i = 0; i < 10; ++i)
         Wait::pause(1);
-    session.readLine(nullptr, readTimeout(), &ignored);
+    QString answer;
+    readLine(session, &answer, &ignored, nullptr);
 }

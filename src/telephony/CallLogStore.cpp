@@ -1,5 +1,6 @@
 #include "telephony/CallLogStore.h"
 
+#include "customers/SqliteRowReader.h"
 #include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
 #include "platform/Clock.h"
@@ -87,28 +88,32 @@ QString CallLogStore::listSql()
 
 std::optional<QVector<CallLogRow>> CallLogStore::load(const CustomerCondition& condition, QString* error) const
 {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(listSql() + where(condition) + QStringLiteral(" order by t.userDefField10 desc, t.TelRecordID desc"));
-    for (const QVariant& v : condition.values())
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error)
-            *error = dbMessage(q.lastError());
+    // Read straight from SQLite: a list of a hundred thousand calls comes several times faster
+    // than through QSqlQuery, since no value goes through a QVariant.
+    SqliteRowReader reader;
+    if (!reader.start(m_db, listSql() + where(condition) + QStringLiteral(" order by t.userDefField10 desc, t.TelRecordID desc"),
+                      condition.values(), error))
         return std::nullopt;
-    }
     QVector<CallLogRow> rows;
-    while (q.next()) {
+    auto text = [](std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); };
+    auto number = [](std::string_view v, qint64 none) {
+        bool ok = false;
+        const qint64 n = QByteArray::fromRawData(v.data(), qsizetype(v.size())).toLongLong(&ok);
+        return ok ? n : none;
+    };
+    const auto sink = [&](const std::string_view* v) {
         CallLogRow r;
-        r.telRecordId = q.value(0).toLongLong();
-        r.customId = q.value(1).isNull() ? -1 : q.value(1).toLongLong();
-        QString* texts[] = {&r.number,  &r.kind,       &r.areaCode, &r.landline, &r.mobile,   &r.summary,
+        r.telRecordId = number(v[0], 0);
+        r.customId = number(v[1], -1);
+        QString* texts[] = {&r.number,       &r.kind,  &r.areaCode,   &r.landline, &r.mobile,   &r.summary,
                             &r.fromPhoneLog, &r.start, &r.recordTime, &r.fileName, &r.nodeName, &r.customName,
-                            &r.position, &r.company,   &r.address,  &r.province, &r.city};
+                            &r.position,     &r.company, &r.address,  &r.province, &r.city};
         for (int i = 0; i < int(std::size(texts)); ++i)
-            *texts[i] = q.value(2 + i).toString();
+            *texts[i] = text(v[2 + i]);
         rows.push_back(std::move(r));
-    }
+    };
+    if (reader.read(sink, 0, 0, error) != SqliteRowReader::Step::Done)
+        return std::nullopt;
     return rows;
 }
 

@@ -37,3 +37,12 @@ RangeButtons::RangeButtons(OptionalDateEdit* begin, OptionalDateEdit* end, QWidg
         row->addWidget(b);
     }
 }
+
+OptionalDateEdit* RangeButtons::dateEdit(const char* name, QWidget* parent)
+{
+    auto* d = new OptionalDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->clear();
+    d->setMinimumWidth(130);
+    return d;
+}

@@ -13,6 +13,9 @@ class RangeButtons : public QWidget {
 public:
     RangeButtons(OptionalDateEdit* begin, OptionalDateEdit* end, QWidget* parent);
 
+    // An empty date edit of the windows' date pairs (DE_Begin, DE_End).
+    static OptionalDateEdit* dateEdit(const char* name, QWidget* parent);
+
 signals:
     void chosen();
 

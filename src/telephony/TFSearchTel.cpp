@@ -71,14 +71,8 @@ void TFSearchTel::buildWindow()
         btnFold->setArrowType(pnlSearch->isVisible() ? Qt::DownArrow : Qt::RightArrow);
     });
 
-    DE_Begin = new OptionalDateEdit(pnlSearch);
-    DE_Begin->setObjectName(QStringLiteral("DE_Begin"));
-    DE_End = new OptionalDateEdit(pnlSearch);
-    DE_End->setObjectName(QStringLiteral("DE_End"));
-    for (OptionalDateEdit* d : {DE_Begin, DE_End}) {
-        d->clear();
-        d->setMinimumWidth(130);
-    }
+    DE_Begin = RangeButtons::dateEdit("DE_Begin", pnlSearch);
+    DE_End = RangeButtons::dateEdit("DE_End", pnlSearch);
     m_ranges = new RangeButtons(DE_Begin, DE_End, pnlSearch);
     connect(m_ranges, &RangeButtons::chosen, this, &TFSearchTel::btnStatClick);
 
@@ -219,9 +213,6 @@ void TFSearchTel::buildWindow()
     pmList->addSeparator();
     N_DownWifiCalls = action(QStringLiteral("下载手机通话记录(WIFI)"), "N_DownWifiCalls", &TFSearchTel::N_DownWifiCallsClick);
     N_ModiSubject = action(QStringLiteral("修改通话摘要"), "N_ModiSubject", &TFSearchTel::N_ModiSubjectClick);
-    // The window's own keys reach the menu's commands without opening it.
-    for (QAction* a : pmList->actions())
-        addAction(a);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();

@@ -3,6 +3,7 @@
 #include "calendar/OptionalDateEdit.h"
 #include "platform/Clock.h"
 #include "telephony/DateRanges.h"
+#include "telephony/RangeButtons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,14 +16,8 @@ TFSelectDownDate::TFSelectDownDate(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FSelectDownDate"));
     setWindowTitle(QStringLiteral("请选择日期"));
 
-    DE_Begin = new OptionalDateEdit(this);
-    DE_Begin->setObjectName(QStringLiteral("DE_Begin"));
-    DE_End = new OptionalDateEdit(this);
-    DE_End->setObjectName(QStringLiteral("DE_End"));
-    for (OptionalDateEdit* d : {DE_Begin, DE_End}) {
-        d->clear();
-        d->setMinimumWidth(140);
-    }
+    DE_Begin = RangeButtons::dateEdit("DE_Begin", this);
+    DE_End = RangeButtons::dateEdit("DE_End", this);
     auto button = [this](const QString& text, const char* name) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));

@@ -38,14 +38,8 @@ TFStatTel::TFStatTel(QWidget* parent) : QDialog(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(620, 520);
 
-    DE_Begin = new OptionalDateEdit(this);
-    DE_Begin->setObjectName(QStringLiteral("DE_Begin"));
-    DE_End = new OptionalDateEdit(this);
-    DE_End->setObjectName(QStringLiteral("DE_End"));
-    for (OptionalDateEdit* d : {DE_Begin, DE_End}) {
-        d->clear();
-        d->setMinimumWidth(130);
-    }
+    DE_Begin = RangeButtons::dateEdit("DE_Begin", this);
+    DE_End = RangeButtons::dateEdit("DE_End", this);
     m_ranges = new RangeButtons(DE_Begin, DE_End, this);
     connect(m_ranges, &RangeButtons::chosen, this, &TFStatTel::btnStatClick);
     btnStat = new QPushButton(QStringLiteral("统计(&F)"), this);

@@ -2,6 +2,7 @@
 // The call-log tests' setting: a fresh program folder with its data module, a user logged in,
 // the clock at 7 May 2024, recorded message boxes and prompts, and a small log of calls of two
 // customers in two directories and of callers without a customer.
+#include "customers/CustomerFixture.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
 #include "platform/InputBox.h"
@@ -10,8 +11,6 @@
 #include "support/ProgramFolder.h"
 #include "support/UiHelpers.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 #include <QVariant>
 #include <memory>
@@ -20,27 +19,8 @@ namespace calllogtest {
 
 inline const QDateTime kNow(QDate(2024, 5, 7), QTime(11, 0, 0));
 
-inline bool exec(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        qWarning() << sql << q.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-inline QVariant scalar(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    return q.exec() && q.next() ? q.value(0) : QVariant();
-}
+using customertest::exec;
+using customertest::scalar;
 
 struct Call {
     qint64 id;

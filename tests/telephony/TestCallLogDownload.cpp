@@ -159,11 +159,12 @@ private slots:
         m_phone->setCalls({line("2024-5-6 10:00:00", "13999999999", 2, "5"), "nonsense",
                            line("yesterday", "13999999998", 2, "5"), "undecodable",
                            line("2024-5-6 10:00:00", QString(256, '1'), 2, "5"),
+                           line("2024-5-6 10:30:00", "13999999996", 2, "5") + QString(70 * 1024, 'x'),
                            line("2024-5-6 11:00:00", "13999999997", 1, "0")});
         m_phone->setRawAt(3, "%zz");
         QVERIFY(CallLogDownload(nullptr).download("127.0.0.1", kCondition));
         QCOMPARE(downloaded().size(), 2);
-        QCOMPARE(MessageBox::takeShownTexts(), QStringList{"处理数据出错：4"});
+        QCOMPARE(MessageBox::takeShownTexts(), QStringList{"处理数据出错：5"});
     }
 
     void noMoreThanAnnounced()
