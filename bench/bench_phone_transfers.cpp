@@ -1,9 +1,10 @@
 // The phone transfers at size: 10 000 contacts downloaded from a phone app on loopback and
 // imported into a database of 100 000 customers (a tenth of them already customers), and 10 000
-// messages downloaded twice (all new, then all duplicates). The phone app is a small TCP server
-// that answers the command line with the count and each "goon" with the next record.
+// messages downloaded twice (all new, then all duplicates), from a phone app on loopback that
+// answers at once.
 #include "support/BenchFolder.h"
 #include "support/LazyFixture.h"
+#include "support/LoopbackPhone.h"
 #include "phonelink/PhoneTcpSession.h"
 #include "sms/DownloadedRecordFile.h"
 #include "sms/PhoneBookImport.h"
@@ -13,91 +14,17 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrl>
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <thread>
 
 namespace {
 constexpr int kCustomers = 100000;
 constexpr int kContacts = 10000;
 constexpr int kMessages = 10000;
 
-// The dialer app's side of the downloads, one session at a time on its own thread.
-class BenchPhone {
-public:
-    BenchPhone()
-    {
-        m_thread = std::thread([this] { serve(); });
-        while (!m_ready)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~BenchPhone()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    quint16 port() const { return m_port; }
-    void setRecords(QList<QByteArray> lines)
-    {
-        while (m_busy)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        m_records = std::move(lines);
-    }
-
-private:
-    static bool readLine(QTcpSocket& s, QByteArray* line)
-    {
-        while (!s.canReadLine()) {
-            if (s.state() != QAbstractSocket::ConnectedState)
-                return false;
-            s.waitForReadyRead(20);
-        }
-        *line = s.readLine().trimmed();
-        return true;
-    }
-    void serve()
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        m_port = server.serverPort();
-        m_ready = true;
-        while (!m_stop) {
-            if (!server.waitForNewConnection(20))
-                continue;
-            m_busy = true;
-            std::unique_ptr<QTcpSocket> s(server.nextPendingConnection());
-            QByteArray line;
-            if (readLine(*s, &line)) {
-                s->write(QByteArray::number(m_records.size()) + "\r\n");
-                int next = 0;
-                while (readLine(*s, &line)) {
-                    if (line.contains("quit"))
-                        break;
-                    s->write((next < m_records.size() ? m_records.at(next++) : QByteArray("bye")) + "\r\n");
-                    s->waitForBytesWritten(1000);
-                }
-                if (s->state() == QAbstractSocket::ConnectedState) {
-                    s->write("bye\r\n");
-                    s->waitForBytesWritten(1000);
-                }
-            }
-            s->disconnectFromHost();
-            m_busy = false;
-        }
-    }
-
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false}, m_ready{false}, m_busy{false};
-    std::atomic<quint16> m_port{0};
-    QList<QByteArray> m_records;
-};
-
 struct Transfers {
     BenchFolder folder;
-    BenchPhone phone;
+    LoopbackPhone phone;
     qint64 node = 0;
     QList<QByteArray> contacts;
     QList<QByteArray> messages;
@@ -173,7 +100,7 @@ void BM_Contacts10kDownloadedAndImportedInto100kCustomers(benchmark::State& stat
         state.SkipWithError("no program folder");
         return;
     }
-    t->phone.setRecords(t->contacts);
+    t->phone.setRecords(int(t->contacts.size()), [t](int i) { return t->contacts.at(i); });
     double downloadMs = 0, importMs = 0;
     PhoneBookImport::Result result;
     for (auto _ : state) {
@@ -208,7 +135,7 @@ void BM_Messages10kDownloadedTwice(benchmark::State& state)
         state.SkipWithError("no program folder");
         return;
     }
-    t->phone.setRecords(t->messages);
+    t->phone.setRecords(int(t->messages.size()), [t](int i) { return t->messages.at(i); });
     double firstMs = 0, secondMs = 0, downloadMs = 0;
     ReceivedSmsImport::Result first, second;
     auto once = [&](ReceivedSmsImport::Result* r) {

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 class SqlSavepoint {
 public:
@@ -49,6 +50,33 @@ public:
         bool numeric = false;
         const int code = error.nativeErrorCode().toInt(&numeric);
         return numeric && (code & 0xFF) == 19;
+    }
+
+    enum class Row { Written, Refused, Failed };
+    // One prepared statement of a batch run with these values in a savepoint of its own: a row
+    // the database refuses is undone alone (Refused); Failed sets error.
+    static Row runRow(QSqlDatabase db, QSqlQuery& statement, const QVariantList& values, QSqlError* error)
+    {
+        SqlSavepoint row(std::move(db), QStringLiteral("batch_row"));
+        if (!row.isOpen()) {
+            *error = row.lastError();
+            return Row::Failed;
+        }
+        for (int v = 0; v < values.size(); ++v)
+            statement.bindValue(v, values.at(v));
+        if (!statement.exec()) {
+            if (!refusedRow(statement.lastError())) {
+                *error = statement.lastError();
+                return Row::Failed;
+            }
+            row.rollback();
+            return Row::Refused;
+        }
+        if (!row.release()) {
+            *error = row.lastError();
+            return Row::Failed;
+        }
+        return Row::Written;
     }
 
 private:

@@ -99,20 +99,13 @@ PhoneBookImport::Result PhoneBookImport::run(const QVector<PhoneContact>& contac
             text(c[PhoneContact::email]),
             text(c[PhoneContact::web]),
             text(c[PhoneContact::notes])};
-        SqlSavepoint row(m_db, QStringLiteral("phone_contact"));
-        if (!row.isOpen())
-            return failed(row.lastError());
-        for (int v = 0; v < values.size(); ++v)
-            insert.bindValue(v, values.at(v));
-        if (!insert.exec()) {
-            if (!SqlSavepoint::refusedRow(insert.lastError()))
-                return failed(insert.lastError());
-            row.rollback();
+        const SqlSavepoint::Row written = SqlSavepoint::runRow(m_db, insert, values, &error);
+        if (written == SqlSavepoint::Row::Failed)
+            return failed(error);
+        if (written == SqlSavepoint::Row::Refused) {
             ++result.refused;
             continue;
         }
-        if (!row.release())
-            return failed(row.lastError());
         ++result.imported;
         if (badBirthday)
             ++result.badBirthdays;

@@ -67,20 +67,14 @@ ReceivedSmsImport::Result ReceivedSmsImport::run(const QVector<Message>& message
             values << GetCarrierOfNumber(m.number) << unknown << unknown << unknown;
         customer.finish();
 
-        SqlSavepoint row(m_db, QStringLiteral("received_sms"));
-        if (!row.isOpen())
-            return failed(row.lastError());
-        for (int v = 0; v < values.size(); ++v)
-            insert.bindValue(v, values.at(v));
-        if (!insert.exec()) {
-            if (!SqlSavepoint::refusedRow(insert.lastError()))
-                return failed(insert.lastError());
-            row.rollback();
+        QSqlError error;
+        const SqlSavepoint::Row written = SqlSavepoint::runRow(m_db, insert, values, &error);
+        if (written == SqlSavepoint::Row::Failed)
+            return failed(error);
+        if (written == SqlSavepoint::Row::Refused) {
             ++result.refused;
             continue;
         }
-        if (!row.release())
-            return failed(row.lastError());
         ++result.added;
     }
     if (!tx.commit())

@@ -11,56 +11,19 @@
 #include "sms/PhoneTransfer.h"
 #include "sms/TFImportNokiaPB.h"
 
-#include <QDir>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
-TFDownFlexPB::TFDownFlexPB(QWidget* parent) : QDialog(parent)
+TFDownFlexPB::TFDownFlexPB(QWidget* parent)
+    : PhoneDownloadDialog({"FDownFlexPB", QStringLiteral("下载手机通讯录"), "RG_Select", QStringLiteral("安卓(WIFI连接)"),
+                           "btnBeginDown", QStringLiteral("手机上须运行“墨橙拨号工具”，并与电脑连接在同一个无线局域网中。")},
+                          parent),
+      RG_Select(m_types), btnBeginDown(m_start)
 {
-    setObjectName(QStringLiteral("FDownFlexPB"));
-    setWindowTitle(QStringLiteral("下载手机通讯录"));
-
-    RG_Select = new QGroupBox(QStringLiteral("手机类型："), this);
-    RG_Select->setObjectName(QStringLiteral("RG_Select"));
-    m_android = new QRadioButton(QStringLiteral("安卓(WIFI连接)"), RG_Select);
-    m_android->setObjectName(QStringLiteral("RG_Select0"));
-    auto* group = new QVBoxLayout(RG_Select);
-    group->addWidget(m_android);
     // Chosen already when the settings name an Android phone over Wi-Fi and one answered.
     const WifiPhoneLink* wifi = WifiPhoneLink::instance();
     m_android->setChecked(DM_ADOConn && DM_ADOConn->getMobileType() == QStringLiteral("安卓(Wifi)") && wifi
                           && wifi->GetMobileHandOk());
-
-    auto* note = new QLabel(QStringLiteral("手机上须运行“墨橙拨号工具”，并与电脑连接在同一个无线局域网中。"), this);
-    note->setWordWrap(true);
-    btnBeginDown = new QPushButton(QStringLiteral("开始下载"), this);
-    btnBeginDown->setObjectName(QStringLiteral("btnBeginDown"));
-    btnBeginDown->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    connect(btnBeginDown, &QPushButton::clicked, this, &TFDownFlexPB::btnBeginDownClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnBeginDown);
-    buttons->addWidget(btnClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(RG_Select);
-    layout->addWidget(note);
-    layout->addLayout(buttons);
-    resize(420, sizeHint().height());
-}
-
-QString TFDownFlexPB::programFile(const QString& name) const
-{
-    return QDir(DM_ADOConn->getApplicationPath()).filePath(name);
 }
 
 bool TFDownFlexPB::buildImportList(QVector<PhoneContact>* contacts)
@@ -92,12 +55,8 @@ bool TFDownFlexPB::buildImportList(QVector<PhoneContact>* contacts)
     return true;
 }
 
-void TFDownFlexPB::btnBeginDownClick()
+void TFDownFlexPB::download()
 {
-    if (!m_android->isChecked()) {
-        MessageBox::warning(this, QStringLiteral("请选择手机类型。"));
-        return;
-    }
     const QString address = PhoneOffer::run(this, PhoneOffer::phoneBook());
     if (address.isEmpty())
         return;
@@ -123,7 +82,4 @@ void TFDownFlexPB::btnBeginDownClick()
         import->exec();
         delete import.data();
     }
-    hide();
-    m_selected = 0;
-    accept();
 }

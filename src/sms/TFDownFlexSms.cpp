@@ -9,72 +9,23 @@
 #include "sms/ReceivedSmsImport.h"
 #include "telephony/TFSelectDownDate.h"
 
-#include <QDir>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
-TFDownFlexSms::TFDownFlexSms(QWidget* parent) : QDialog(parent)
+TFDownFlexSms::TFDownFlexSms(QWidget* parent)
+    : PhoneDownloadDialog({"FDownFlexSms", QStringLiteral("下载短信息"), "RG_SelectMobile", QStringLiteral("安卓(Wifi连接)"),
+                           "btnDownSms",
+                           QStringLiteral("手机上须运行“墨橙拨号工具”，并与电脑连接在同一个无线局域网中。"
+                                          "已下载过的短信不会重复保存。")},
+                          parent),
+      RG_SelectMobile(m_types), btnDownSms(m_start)
 {
-    setObjectName(QStringLiteral("FDownFlexSms"));
-    setWindowTitle(QStringLiteral("下载短信息"));
-
-    RG_SelectMobile = new QGroupBox(QStringLiteral("手机类型："), this);
-    RG_SelectMobile->setObjectName(QStringLiteral("RG_SelectMobile"));
-    m_android = new QRadioButton(QStringLiteral("安卓(Wifi连接)"), RG_SelectMobile);
-    m_android->setObjectName(QStringLiteral("RG_SelectMobile0"));
     m_android->setChecked(true);
-    auto* group = new QVBoxLayout(RG_SelectMobile);
-    group->addWidget(m_android);
-
-    auto* note = new QLabel(QStringLiteral("手机上须运行“墨橙拨号工具”，并与电脑连接在同一个无线局域网中。"
-                                           "已下载过的短信不会重复保存。"),
-                            this);
-    note->setWordWrap(true);
-    btnDownSms = new QPushButton(QStringLiteral("开始下载"), this);
-    btnDownSms->setObjectName(QStringLiteral("btnDownSms"));
-    btnDownSms->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    connect(btnDownSms, &QPushButton::clicked, this, &TFDownFlexSms::btnDownSmsClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnDownSms);
-    buttons->addWidget(btnClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(RG_SelectMobile);
-    layout->addWidget(note);
-    layout->addLayout(buttons);
-    resize(420, sizeHint().height());
-}
-
-QString TFDownFlexSms::programFile(const QString& name) const
-{
-    return QDir(DM_ADOConn->getApplicationPath()).filePath(name);
 }
 
 QString TFDownFlexSms::dateCondition(const QDate& begin, const QDate& end)
 {
     return TFSelectDownDate::phoneCondition(QStringLiteral("date"), begin, end);
-}
-
-void TFDownFlexSms::btnDownSmsClick()
-{
-    if (!m_android->isChecked()) {
-        MessageBox::warning(this, QStringLiteral("请选择手机类型。"));
-        return;
-    }
-    download();
-    hide();
-    m_selected = 0;
-    accept();
 }
 
 void TFDownFlexSms::download()

@@ -11,32 +11,22 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 namespace {
 const QString kDefaultDirectory = QStringLiteral("我的朋友");
 }
 
 TFImportNokiaPB::TFImportNokiaPB(const QVector<PhoneContact>& contacts, int unrecognized, QWidget* parent)
-    : QDialog(parent), m_unrecognized(unrecognized)
-{
-    setObjectName(QStringLiteral("FImportNokiaPB"));
-    setWindowTitle(QStringLiteral("将手机通讯录导入到系统中"));
-
-    DBGridEh1 = new ContactGrid(QStringLiteral("备注"), this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setContacts(contacts);
-    lblCount = new QLabel(QStringLiteral("记录数：%1").arg(contacts.size()), this);
-    lblCount->setObjectName(QStringLiteral("lblCount"));
-    lblHint = new QLabel(QStringLiteral("小提示：1、手机号码重复的记录不导入；2、姓名和电话号码相同的记录不导入；"
+    : ContactListDialog({"FImportNokiaPB", QStringLiteral("将手机通讯录导入到系统中"), QStringLiteral("备注"),
+                         QStringLiteral("小提示：1、手机号码重复的记录不导入；2、姓名和电话号码相同的记录不导入；"
                                         "3、“备注”将导入到系统的“特别关注”字段。"),
-                         this);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setWordWrap(true);
-
-    auto* dirLabel = new QLabel(QStringLiteral("导入到目录："), this);
+                         QStringLiteral("开始导入")},
+                        parent),
+      DBGridEh1(m_grid), lblCount(m_count), btnImport(m_action), m_unrecognized(unrecognized)
+{
+    DBGridEh1->setContacts(contacts);
+    showCount();
     DBLTV_cat = new DirectoryDropDown(this);
     DBLTV_cat->setObjectName(QStringLiteral("DBLTV_cat"));
     DBLTV_cat->setMinimumWidth(220);
@@ -54,36 +44,10 @@ TFImportNokiaPB::TFImportNokiaPB(const QVector<PhoneContact>& contacts, int unre
         if (chosen)
             m_classId = chosen;
     });
-
-    btnImport = new QPushButton(QStringLiteral("开始导入"), this);
-    btnImport->setObjectName(QStringLiteral("btnImport"));
-    btnImport->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
     connect(btnImport, &QPushButton::clicked, this, &TFImportNokiaPB::btnImportClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(dirLabel);
-    bottom->addWidget(DBLTV_cat);
-    bottom->addSpacing(16);
-    bottom->addWidget(lblCount);
-    bottom->addStretch(1);
-    bottom->addWidget(btnImport);
-    bottom->addWidget(btnClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addWidget(lblHint);
-    layout->addLayout(bottom);
-    resize(980, 560);
-}
-
-void TFImportNokiaPB::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && DM_ADOConn)
-        DM_ADOConn->checkNotice();
+    bar()->insertWidget(0, new QLabel(QStringLiteral("导入到目录："), this));
+    bar()->insertWidget(1, DBLTV_cat);
+    bar()->insertSpacing(2, 16);
 }
 
 void TFImportNokiaPB::SetAndroidPB() { DBGridEh1->setAndroid(); }

@@ -20,48 +20,22 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QVBoxLayout>
 #include <memory>
 
-TFuploadNokiaPB::TFuploadNokiaPB(QWidget* parent) : QDialog(parent)
+TFuploadNokiaPB::TFuploadNokiaPB(QWidget* parent)
+    : ContactListDialog({"FuploadNokiaPB", QStringLiteral("将客户资料上传到手机"), QStringLiteral("特别关注与登记日期"),
+                         QStringLiteral("小提示：1、手机号码重复的记录不上传；2、姓名和电话号码相同的记录不上传；"
+                                        "3、“特别关注”将导入到手机的“备注”项。"),
+                         QStringLiteral("开始上传到手机")},
+                        parent),
+      DBGridEh1(m_grid), lblCount(m_count), btnImport(m_action)
 {
-    setObjectName(QStringLiteral("FuploadNokiaPB"));
-    setWindowTitle(QStringLiteral("将客户资料上传到手机"));
-
-    DBGridEh1 = new ContactGrid(QStringLiteral("特别关注与登记日期"), this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    lblCount = new QLabel(this);
-    lblCount->setObjectName(QStringLiteral("lblCount"));
     lblLastDay = new QLabel(this);
     lblLastDay->setObjectName(QStringLiteral("lblLastDay"));
-    lblHint = new QLabel(QStringLiteral("小提示：1、手机号码重复的记录不上传；2、姓名和电话号码相同的记录不上传；"
-                                        "3、“特别关注”将导入到手机的“备注”项。"),
-                         this);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setWordWrap(true);
-    btnImport = new QPushButton(QStringLiteral("开始上传到手机"), this);
-    btnImport->setObjectName(QStringLiteral("btnImport"));
+    bar()->insertWidget(1, lblLastDay);
+    bar()->insertSpacing(1, 16);
     btnImport->setEnabled(false);
-    btnImport->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
     connect(btnImport, &QPushButton::clicked, this, &TFuploadNokiaPB::btnImportClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(lblCount);
-    bottom->addSpacing(16);
-    bottom->addWidget(lblLastDay);
-    bottom->addStretch(1);
-    bottom->addWidget(btnImport);
-    bottom->addWidget(btnClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addWidget(lblHint);
-    layout->addLayout(bottom);
-    resize(980, 560);
 
     QVector<PhoneContact> contacts;
     QString error;
@@ -77,15 +51,6 @@ QString TFuploadNokiaPB::programFile(const QString& name) const
 {
     return QDir(DM_ADOConn->getApplicationPath()).filePath(name);
 }
-
-void TFuploadNokiaPB::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        DM_ADOConn->checkNotice();
-}
-
-void TFuploadNokiaPB::showCount() { lblCount->setText(QStringLiteral("记录数：%1").arg(DBGridEh1->rowCount())); }
 
 void TFuploadNokiaPB::showLastDay()
 {

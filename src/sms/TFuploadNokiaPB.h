@@ -2,13 +2,13 @@
 // "将客户资料上传到手机": the customers the query window chose (upnookpbxml.xml) go into the
 // phone book of an Android phone over Wi-Fi. The phone's contacts are read first, so that the
 // customers it holds already stay out; the user agrees, then the rest are sent one by one.
-#include <QDialog>
+#include "sms/ContactListDialog.h"
 
 class ContactGrid;
 class QLabel;
 class QPushButton;
 
-class TFuploadNokiaPB : public QDialog {
+class TFuploadNokiaPB : public ContactListDialog {
     Q_OBJECT
 public:
     explicit TFuploadNokiaPB(QWidget* parent = nullptr);
@@ -19,20 +19,14 @@ public:
 
     static QString lastUploadFile() { return QStringLiteral("lastup.ini"); }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // Drops the customers the phone holds; false when the phone's list could not be read.
     bool checkPhoneDuplicates(int* removed);
-    void showCount();
     void showLastDay();
     QString programFile(const QString& name) const;
 
     ContactGrid* DBGridEh1;
     QLabel* lblCount;
-    QLabel* lblLastDay;
-    QLabel* lblHint;
     QPushButton* btnImport;
-    QPushButton* btnClose;
+    QLabel* lblLastDay;
 };
