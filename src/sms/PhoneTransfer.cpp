@@ -1,12 +1,16 @@
 #include "sms/PhoneTransfer.h"
 
+#include "data/TDM_ADOConn.h"
 #include "phonelink/LinkKeys.h"
 #include "phonelink/PhoneTcpSession.h"
+#include "platform/MessageBox.h"
 #include "platform/Wait.h"
+#include "platform/WaitCursor.h"
 #include "sms/PhoneBookRules.h"
 #include "sms/PhoneRecords.h"
 #include "sms/TfrmShowProgress.h"
 
+#include <QDir>
 #include <memory>
 
 bool PhoneTransfer::isRecord(DownloadedRecordFile::Kind kind, const QString& line, bool* unreadableText)
@@ -86,6 +90,24 @@ bool PhoneTransfer::downloadRecords(QWidget* owner, DownloadedRecordFile::Kind k
         return false;
     }
     return true;
+}
+
+bool PhoneTransfer::downloadToProgramFolder(QWidget* owner, DownloadedRecordFile::Kind kind, const QString& address,
+                                            const QString& commandArguments, const QString& progressTitle,
+                                            Downloaded* result)
+{
+    WaitCursor wait;
+    Download d;
+    d.address = address;
+    d.path = QDir(DM_ADOConn->getApplicationPath()).filePath(DownloadedRecordFile::fileName(kind));
+    d.commandArguments = commandArguments;
+    d.progressTitle = progressTitle;
+    Failure failure;
+    if (downloadRecords(owner, kind, d, result, &failure))
+        return true;
+    wait.restore();
+    MessageBox::warning(owner, QStringLiteral("下载失败：") + failure.code + QStringLiteral("\r\n") + failure.detail);
+    return false;
 }
 
 bool PhoneTransfer::uploadRecords(QWidget* owner, const QString& address, const QVector<PhoneContact>& contacts,

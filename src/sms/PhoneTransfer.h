@@ -33,6 +33,12 @@ public:
     static bool downloadRecords(QWidget* owner, DownloadedRecordFile::Kind kind, const Download& download,
                                 Downloaded* result, Failure* failure);
 
+    // The same for a window: into its file of the program folder, under the hourglass, a failure
+    // told as "下载失败：" + code + line break + detail.
+    static bool downloadToProgramFolder(QWidget* owner, DownloadedRecordFile::Kind kind, const QString& address,
+                                        const QString& commandArguments, const QString& progressTitle,
+                                        Downloaded* result);
+
     struct Uploaded {
         int sent = 0;
         bool cancelled = false;

@@ -3,7 +3,6 @@
 #include "data/TDM_ADOConn.h"
 #include "phonelink/WifiPhoneLink.h"
 #include "platform/MessageBox.h"
-#include "platform/WaitCursor.h"
 #include "sms/ContactListFile.h"
 #include "sms/DownloadedRecordFile.h"
 #include "sms/PhoneOffer.h"
@@ -61,19 +60,9 @@ void TFDownFlexPB::download()
     if (address.isEmpty())
         return;
     PhoneTransfer::Downloaded downloaded;
-    PhoneTransfer::Failure failure;
-    {
-        WaitCursor wait;
-        PhoneTransfer::Download d;
-        d.address = address;
-        d.path = programFile(DownloadedRecordFile::fileName(DownloadedRecordFile::Contacts));
-        d.progressTitle = QStringLiteral("正在检查手机通讯薄，请稍候......");
-        if (!PhoneTransfer::downloadRecords(this, DownloadedRecordFile::Contacts, d, &downloaded, &failure)) {
-            wait.restore();
-            MessageBox::warning(this, QStringLiteral("下载失败：") + failure.code + QStringLiteral("\r\n") + failure.detail);
-            return;
-        }
-    }
+    if (!PhoneTransfer::downloadToProgramFolder(this, DownloadedRecordFile::Contacts, address, {},
+                                                QStringLiteral("正在检查手机通讯薄，请稍候......"), &downloaded))
+        return;
     m_unrecognized = downloaded.unrecognized;
     QVector<PhoneContact> contacts;
     if (buildImportList(&contacts)) {

@@ -42,20 +42,10 @@ void TFDownFlexSms::download()
     if (address.isEmpty())
         return;
     PhoneTransfer::Downloaded downloaded;
-    PhoneTransfer::Failure failure;
-    {
-        WaitCursor wait;
-        PhoneTransfer::Download d;
-        d.address = address;
-        d.path = programFile(DownloadedRecordFile::fileName(DownloadedRecordFile::Messages));
-        d.commandArguments = QStringLiteral("<WHERE=%1/>").arg(condition);
-        d.progressTitle = QStringLiteral("正在检查手机短信息，请稍候......");
-        if (!PhoneTransfer::downloadRecords(this, DownloadedRecordFile::Messages, d, &downloaded, &failure)) {
-            wait.restore();
-            MessageBox::warning(this, QStringLiteral("下载失败：") + failure.code + QStringLiteral("\r\n") + failure.detail);
-            return;
-        }
-    }
+    if (!PhoneTransfer::downloadToProgramFolder(this, DownloadedRecordFile::Messages, address,
+                                                QStringLiteral("<WHERE=%1/>").arg(condition),
+                                                QStringLiteral("正在检查手机短信息，请稍候......"), &downloaded))
+        return;
     importDownloadedSms(downloaded.unrecognized);
 }
 

@@ -109,20 +109,10 @@ void TFuploadNokiaPB::btnImportClick()
     if (address.isEmpty())
         return;
 
-    PhoneTransfer::Failure failure;
     PhoneTransfer::Downloaded downloaded;
-    {
-        WaitCursor wait;
-        PhoneTransfer::Download d;
-        d.address = address;
-        d.path = programFile(DownloadedRecordFile::fileName(DownloadedRecordFile::Contacts));
-        d.progressTitle = QStringLiteral("正在检查手机通讯薄，请稍候(如果确定没有重复记录，可以点\"取消\")...");
-        if (!PhoneTransfer::downloadRecords(this, DownloadedRecordFile::Contacts, d, &downloaded, &failure)) {
-            wait.restore();
-            MessageBox::warning(this, QStringLiteral("下载失败：") + failure.code + QStringLiteral("\r\n") + failure.detail);
-            return;
-        }
-    }
+    const QString title = QStringLiteral("正在检查手机通讯薄，请稍候(如果确定没有重复记录，可以点\"取消\")...");
+    if (!PhoneTransfer::downloadToProgramFolder(this, DownloadedRecordFile::Contacts, address, {}, title, &downloaded))
+        return;
 
     int removed = 0;
     const int before = DBGridEh1->rowCount();
@@ -146,6 +136,7 @@ void TFuploadNokiaPB::btnImportClick()
     }
 
     PhoneTransfer::Uploaded uploaded;
+    PhoneTransfer::Failure failure;
     bool ok = false;
     {
         WaitCursor wait;
