@@ -2,6 +2,7 @@
 
 #include "common/CommandRegistry.h"
 #include "common/Rights.h"
+#include "customers/CustomerRecord.h"
 #include "customers/TFEditPerson.h"
 #include "customers/TFIncomingChoice.h"
 #include "customers/TFManContact.h"
@@ -13,6 +14,7 @@
 #include "phonelink/CallEvents.h"
 
 #include <QDate>
+#include <QPalette>
 #include <QPointer>
 
 namespace {
@@ -22,6 +24,7 @@ namespace {
 //                    when the recording panel is to be docked); no owner;
 //   role "book":     the address book of the send-one-SMS form (the opener);
 //   kind "customers" with "first" and "last": the customers registered on those days;
+//   kind "customIds" with "customIds": exactly those customers (the received messages' sender);
 //   otherwise the window's own role, owned by the opener.
 void runSearchPerson(QWidget* parent, const QVariantMap& args)
 {
@@ -37,6 +40,17 @@ void runSearchPerson(QWidget* parent, const QVariantMap& args)
                                     args.value(QStringLiteral("number")).toString(),
                                     args.value(QStringLiteral("kind")).toString(),
                                     args.value(QStringLiteral("autoLoad")).toString());
+    } else if (args.value(QStringLiteral("kind")).toString() == QLatin1String("customIds")) {
+        QStringList marks;
+        QVariantList ids;
+        for (const QVariant& id : args.value(QStringLiteral("customIds")).toList()) {
+            marks << QStringLiteral("?");
+            ids << id.toLongLong();
+        }
+        if (!ids.isEmpty())
+            window->openPrepared(CustomerCondition(QStringLiteral("S_CustomInfo.CustomId IN (") + marks.join(QLatin1Char(','))
+                                                       + QLatin1Char(')'),
+                                                   ids));
     } else if (args.value(QStringLiteral("kind")).toString() == QLatin1String("customers")) {
         const QDate first = args.value(QStringLiteral("first")).toDate();
         const QDate last = args.value(QStringLiteral("last")).toDate();
@@ -69,8 +83,9 @@ void CustomerCommands::registerAll()
         dialog->exec();
     });
     // The customer editor, modal. Arguments: "caption"; "role" "new" with the optional "nodeId"
-    // and "nodeName" of the directory, or "customId" of the customer to open; "pgcOther", the
-    // lower page to show.
+    // and "nodeName" of the directory, the fields "customName", "mobileNo", "mobileType" filled
+    // in and "lockMobile" (the number cannot be changed), or "customId" of the customer to open;
+    // "pgcOther", the lower page to show.
     CommandRegistry::add(QStringLiteral("TFEditPerson"), [](QWidget* parent, const QVariantMap& args) {
         QPointer<TFEditPerson> editor = new TFEditPerson(parent);
         const QString caption = args.value(QStringLiteral("caption")).toString();
@@ -82,6 +97,17 @@ void CustomerCommands::registerAll()
             if (args.contains(QStringLiteral("nodeId")))
                 node = args.value(QStringLiteral("nodeId")).toLongLong();
             editor->newCustomer(node, args.value(QStringLiteral("nodeName")).toString());
+            for (const char* field : {"customName", "mobileNo", "mobileType"})
+                if (args.contains(QLatin1String(field)))
+                    editor->ADOQry()->setValue(QLatin1String(field), args.value(QLatin1String(field)));
+            // A customer made from a received message keeps the number the message came from.
+            if (args.value(QStringLiteral("lockMobile")).toBool())
+                if (auto* mobile = editor->findChild<QWidget*>(QStringLiteral("DBE_mobilenum"))) {
+                    mobile->setEnabled(false);
+                    QPalette greyed = mobile->palette();
+                    greyed.setColor(QPalette::Base, greyed.color(QPalette::Button));
+                    mobile->setPalette(greyed);
+                }
         } else {
             opened = editor->EditState(args.value(QStringLiteral("customId")).toString());
         }

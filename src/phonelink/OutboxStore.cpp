@@ -138,18 +138,29 @@ QString OutboxStore::updateText(qint64 readySmsId, const QString& text)
 
 QString OutboxStore::queue(const OutboxRow& row, const QString& whoSend, const QVariant& priorType)
 {
-    if (row.SmsInfo.isEmpty())
-        return emptyTextRefusal();
+    return queueAll({row}, whoSend, priorType);
+}
+
+QString OutboxStore::queueAll(const QList<OutboxRow>& rows, const QString& whoSend, const QVariant& priorType)
+{
+    for (const OutboxRow& row : rows)
+        if (row.SmsInfo.isEmpty())
+            return emptyTextRefusal();
     const bool withPriority = priorType.isValid();
     const QString sql = withPriority
                             ? QStringLiteral("INSERT INTO Ready_sms (SmsInfo, MobileNo, NodeName, CustomName, MobileType, "
                                              "whoSend, priorType) VALUES (?, ?, ?, ?, ?, ?, ?)")
                             : QStringLiteral("INSERT INTO Ready_sms (SmsInfo, MobileNo, NodeName, CustomName, MobileType, "
                                              "whoSend) VALUES (?, ?, ?, ?, ?, ?)");
-    QVariantList values{row.SmsInfo, row.MobileNo, row.NodeName, row.CustomName, row.MobileType, whoSend};
-    if (withPriority)
-        values << priorType;
-    return SqlTransaction::runOne(m_db, sql, values);
+    QVector<QVariantList> values;
+    values.reserve(rows.size());
+    for (const OutboxRow& row : rows) {
+        QVariantList v{row.SmsInfo, row.MobileNo, row.NodeName, row.CustomName, row.MobileType, whoSend};
+        if (withPriority)
+            v << priorType;
+        values << v;
+    }
+    return SqlTransaction::runEach(m_db, sql, values);
 }
 
 QString OutboxStore::logAndRemove(const OutboxRow& row, bool sent, int seconds, const QString& mobileSend)

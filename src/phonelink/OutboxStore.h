@@ -50,6 +50,9 @@ public:
     QString updateText(qint64 readySmsId, const QString& text);
     // A message queued; an empty text is refused. whoSend: the sender label.
     QString queue(const OutboxRow& row, const QString& whoSend, const QVariant& priorType = {});
+    // Several messages queued as one user action: all of them or, on a failure, none. A null
+    // field of a row (NodeName, CustomName, MobileType) stays null in the outbox.
+    QString queueAll(const QList<OutboxRow>& rows, const QString& whoSend, const QVariant& priorType = {});
 
     // The sender's step: the S_SmsLog row ("是" or "否", seconds, the first 200 characters), the
     // outbox row deleted, and for a sent message LastSmsDate and AlarmDate of the customers with

@@ -23,6 +23,7 @@ bool RecipientRows::load(const QSqlDatabase& db, const QString& sql, const QVari
     m_text.clear();
     m_ends.clear();
     m_shown.clear();
+    m_changed.clear();
     m_fields = 0;
     SqliteRowReader reader;
     bool ok = reader.start(db, sql, values, error);
@@ -51,6 +52,7 @@ bool RecipientRows::load(const QSqlDatabase& db, const QString& sql, const QVari
 void RecipientRows::clear()
 {
     beginResetModel();
+    m_changed.clear();
     m_text.clear();
     m_ends.clear();
     m_shown.clear();
@@ -70,7 +72,15 @@ QString RecipientRows::text(int row, int field) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    return fromUtf8(stored(m_shown[size_t(row)], field));
+    return storedOrChanged(m_shown[size_t(row)], field);
+}
+
+void RecipientRows::setText(int row, int field, const QString& value)
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= m_fields)
+        return;
+    m_changed.insert(quint64(m_shown[size_t(row)]) * quint64(m_fields) + quint64(field), value);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 qint64 RecipientRows::number(int row, int field) const
@@ -118,22 +128,43 @@ void RecipientRows::removeRowsShown(QVector<int> rows)
     endResetModel();
 }
 
-void RecipientRows::sortByField(int field)
+void RecipientRows::sortByColumn(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    sortByField(m_columns[column].field, order, m_columns[column].show == Show::Number);
+}
+
+void RecipientRows::sortByField(int field, Qt::SortOrder sortOrder, bool numeric)
 {
     static const QCollator collator = [] {
         QCollator c(QLocale(QLocale::Chinese, QLocale::China));
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    // One key per row, made once: comparing keys is far cheaper than collating texts each time.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(m_shown.size());
-    for (int storageRow : m_shown)
-        keys.push_back(collator.sortKey(fromUtf8(stored(storageRow, field))));
     std::vector<int> order(m_shown.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    const bool descending = sortOrder == Qt::DescendingOrder;
+    if (numeric) {
+        std::vector<double> values;
+        values.reserve(m_shown.size());
+        for (int storageRow : m_shown)
+            values.push_back(storedOrChanged(storageRow, field).toDouble());
+        std::stable_sort(order.begin(), order.end(), [&values, descending](int a, int b) {
+            return descending ? values[size_t(a)] > values[size_t(b)] : values[size_t(a)] < values[size_t(b)];
+        });
+    } else {
+        // One key per row, made once: comparing keys is far cheaper than collating texts each time.
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(m_shown.size());
+        for (int storageRow : m_shown)
+            keys.push_back(collator.sortKey(storedOrChanged(storageRow, field)));
+        std::stable_sort(order.begin(), order.end(), [&keys, descending](int a, int b) {
+            const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+            return descending ? c > 0 : c < 0;
+        });
+    }
     beginResetModel();
     std::vector<int> sorted;
     sorted.reserve(order.size());
@@ -143,9 +174,27 @@ void RecipientRows::sortByField(int field)
     endResetModel();
 }
 
+QString RecipientRows::storedOrChanged(int storageRow, int field) const
+{
+    if (!m_changed.isEmpty()) {
+        const auto at = m_changed.constFind(quint64(storageRow) * quint64(m_fields) + quint64(field));
+        if (at != m_changed.cend())
+            return *at;
+    }
+    return fromUtf8(stored(storageRow, field));
+}
+
 QString RecipientRows::display(int storageRow, const Column& column) const
 {
-    const std::string_view v = stored(storageRow, column.field);
+    std::string_view v = stored(storageRow, column.field);
+    QByteArray changed;
+    if (!m_changed.isEmpty()) {
+        const auto at = m_changed.constFind(quint64(storageRow) * quint64(m_fields) + quint64(column.field));
+        if (at != m_changed.cend()) {
+            changed = at->toUtf8();
+            v = std::string_view(changed.constData(), size_t(changed.size()));
+        }
+    }
     switch (column.show) {
     case Show::Points:
         if (v.empty())
@@ -161,6 +210,7 @@ QString RecipientRows::display(int storageRow, const Column& column) const
         return LocaleFormats::formatDateTime(at);
     }
     case Show::Text:
+    case Show::Number:
         break;
     }
     return fromUtf8(v);
@@ -177,8 +227,15 @@ QVariant RecipientRows::data(const QModelIndex& index, int role) const
     const Column& c = m_columns[index.column()];
     if (role == Qt::DisplayRole)
         return display(m_shown[size_t(index.row())], c);
-    if (role == Qt::TextAlignmentRole && c.show == Show::Points)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole) {
+        if (c.align)
+            return int(c.align | Qt::AlignVCenter);
+        if (c.show == Show::Points || c.show == Show::Number)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    if (m_rowStyle && (role == Qt::ForegroundRole || role == Qt::FontRole))
+        return m_rowStyle(*this, index.row(), role);
     return {};
 }
 

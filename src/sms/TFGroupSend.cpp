@@ -6,13 +6,13 @@
 #include "customers/DirectoryDropDown.h"
 #include "customers/DirectoryTreeView.h"
 #include "data/TDM_ADOConn.h"
-#include "phonelink/SmsPdu.h"
 #include "phonelink/SmsSendRules.h"
-#include "phonelink/TFSmsState.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
 #include "sms/RecipientRows.h"
+#include "sms/SmsGrid.h"
+#include "sms/SmsCompose.h"
 #include "sms/SmsSalutation.h"
 
 #include <QAction>
@@ -72,20 +72,7 @@ QVector<RecipientRows::Column> stagedColumns()
 
 QTableView* makeGrid(QWidget* parent, const QString& name, RecipientRows* rows)
 {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(rows);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid->setWordWrap(false);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setDefaultSectionSize(80);
-    return grid;
+    return SmsGrid::make(parent, name, rows);
 }
 
 // Each column wide enough for its title and a typical value, so that numbers and dates show whole.
@@ -99,19 +86,7 @@ void sizeColumns(QTableView* grid, const QStringList& samples)
     }
 }
 
-// The rows of the grid's selection in grid order; the current row when nothing is selected.
-QVector<int> chosenRows(const QTableView* grid)
-{
-    QVector<int> rows;
-    for (const QItemSelectionRange& range : grid->selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            rows << r;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    if (rows.isEmpty() && grid->currentIndex().isValid())
-        rows << grid->currentIndex().row();
-    return rows;
-}
+QVector<int> chosenRows(const QTableView* grid) { return SmsGrid::chosenRows(grid); }
 
 QAction* menuAction(QMenu* menu, const char* name, const QString& text)
 {
@@ -669,18 +644,8 @@ void TFGroupSend::BB_SaveClick()
     const QString text = SmsSalutation::normalised(typed);
     if (text != typed)
         M_sms->setPlainText(text);
-    if (text.isEmpty()) {
-        MessageBox::warning(this, QStringLiteral("不能发送消息。\n\r\n\r必须填写短信内容。"));
-        M_sms->setFocus();
+    if (!SmsCompose::textAccepted(this, text, M_sms))
         return;
-    }
-    const bool wide = HasWideChars(text);
-    if ((wide && text.size() > 70 && !MessageBox::question(this, QStringLiteral("中文短信内容超过70字将分批发送，继续吗？")))
-        || (!wide && text.size() > 160
-            && !MessageBox::question(this, QStringLiteral("英文短信内容超过160字将分批发送，继续吗？")))) {
-        M_sms->setFocus();
-        return;
-    }
     const int type = cxCB_head->currentIndex();
     const bool placed = text.contains(SmsSalutation::placeholder());
     if (type > SmsSalutation::None && !placed) {
@@ -711,11 +676,7 @@ void TFGroupSend::BB_SaveClick()
                                     + kSplitHint);
     if (queued.emptyText > 0)
         MessageBox::information(this, QStringLiteral("有%1条短信替换称呼和积分后内容为空，已删除。").arg(queued.emptyText));
-    if (FSmsState) {
-        FSmsState->setAddFlag();
-        if (!FSmsState->sendRunning())
-            FSmsState->refreshGrid();
-    }
+    SmsCompose::tellOutbox();
     if (!MessageBox::question(this, QStringLiteral("短信添加到待发送列表完成，共%1条记录。").arg(queued.queued)
                                         + QStringLiteral("\r\n\r\n") + QStringLiteral("继续添加吗？"))) {
         accept();

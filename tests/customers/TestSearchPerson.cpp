@@ -41,8 +41,8 @@ using testsupport::MessageRecorder;
 using testsupport::ProgramFolder;
 using testsupport::trigger;
 
-// A stand-in for the send-one-SMS form, known to the window by its class name.
-class TFSendOneSms : public QWidget {
+// A stand-in for the send-one-SMS form, known to the window by its class name, whatever its case.
+class TFSENDONESMS : public QWidget {
     Q_OBJECT
 public:
     QStringList received;
@@ -605,7 +605,7 @@ void TestSearchPerson::titleClickSorts()
 
 void TestSearchPerson::pickerForSendOneSms()
 {
-    TFSendOneSms form;
+    TFSENDONESMS form;
     open(&form);
     const qint64 li = customertest::scalar("select CustomId from S_CustomInfo where CustomName = '李四'").toLongLong();
     CustomerGrid* grid = m_window->grid();

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "sms/SmsCommands.h"
 #include "sms/TFGroupSend.h"
+#include "SmsFixture.h"
 #include "support/ProgramFolder.h"
 #include "support/TestRegistry.h"
 #include "support/UiHelpers.h"
@@ -44,24 +45,11 @@ class TFSEARCHPERSON : public QWidget {
     Q_OBJECT
 };
 
+using smstest::exec;
+using smstest::scalar;
+
 namespace {
 const QDateTime kNow(QDate(2024, 5, 10), QTime(12, 30, 20));
-
-bool exec(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    return q.exec();
-}
-
-QVariant scalar(const QString& sql)
-{
-    QSqlQuery q(DM_ADOConn->ADOConn());
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
 
 QList<QStringList> rows(const QString& sql)
 {
