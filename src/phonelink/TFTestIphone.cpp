@@ -55,7 +55,8 @@ TFTestIphone::TFTestIphone(QWidget* parent) : QDialog(parent)
 
 TFTestIphone::~TFTestIphone()
 {
-    if (DeviceLinks* links = DeviceLinks::instance())
+    // The call messages stop coming here; another window's registration stays.
+    if (DeviceLinks* links = DeviceLinks::instance(); links && links->callEvents().dialupHandle() == this)
         links->SetDialupHandle(nullptr);
 }
 

@@ -4,8 +4,8 @@
 // phone addresses forgotten, and what the form shows when it opens.
 #include "DeviceRig.h"
 #include "FakeBluetooth.h"
+#include "OutboxRig.h"
 #include "common/CommandRegistry.h"
-#include "common/ShellWindow.h"
 #include "phonelink/ComSetupRules.h"
 #include "phonelink/LinkKeys.h"
 #include "phonelink/PhoneAppLinks.h"
@@ -29,21 +29,9 @@
 using namespace testsupport;
 
 namespace {
-class HotKeyShell : public ShellWindow {
+// The main window as the form sees it, noting the hot key's switches.
+class HotKeyShell : public FakeShell {
 public:
-    QWidget* shellWidget() override { return nullptr; }
-    QString getUserName() const override { return QStringLiteral("管理员"); }
-    bool getDefaultClass(int&, QString&) const override { return false; }
-    void setIsNeedSave(bool) override {}
-    bool locked() const override { return false; }
-    void setStatusText(const QString&) override {}
-    void setWaitSmsCount(int) override {}
-    void StatTotal() override {}
-    void statTodayTel() override {}
-    void statCustom() override {}
-    void statHis() override {}
-    void StatAlreadySms() override {}
-    void DoIncOutCall() override {}
     bool RegCTRF1(bool on) override
     {
         calls << on;
