@@ -1,13 +1,13 @@
 #include "calendar/TFCnCal.h"
 
 #include "calendar/DateReceiver.h"
+#include "calendar/LunarDateLists.h"
 #include "calendar/OptionalDateEdit.h"
 #include "calendar/TLssCalendar.h"
 #include "platform/MessageBox.h"
 #include "platform/Wait.h"
 #include "platform/WindowMessage.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -16,23 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-QComboBox* numberList(QWidget* parent, const char* name, int from, int to)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QLatin1String(name));
-    for (int i = from; i <= to; ++i)
-        list->addItem(QString::number(i));
-    return list;
-}
-
-int listNumber(const QComboBox* list) { return list->currentIndex() < 0 ? 0 : list->currentText().toInt(); }
-
-void showNumber(QComboBox* list, int number) { list->setCurrentIndex(list->findText(QString::number(number))); }
-} // namespace
 
 TFCnCal::TFCnCal(QWidget* owner) : QDialog(owner)
 {
@@ -75,9 +59,10 @@ TFCnCal::TFCnCal(QWidget* owner) : QDialog(owner)
 
     cxDE_Birth = new OptionalDateEdit(this);
     cxDE_Birth->setObjectName(QStringLiteral("cxDE_Birth"));
-    cbbHzYear = numberList(this, "cbbHzYear", 1901, 2099);
-    cbbHzMonth = numberList(this, "cbbHzMonth", 1, 12);
-    cbbHZDay = numberList(this, "cbbHZDay", 1, 30);
+    m_lunarLists = new LunarDateLists(this);
+    cbbHzYear = m_lunarLists->year();
+    cbbHzMonth = m_lunarLists->month();
+    cbbHZDay = m_lunarLists->day();
 
     btnReturn = new QPushButton(QStringLiteral("返回日期"), this);
     btnReturn->setObjectName(QStringLiteral("btnReturn"));
@@ -129,11 +114,7 @@ TFCnCal::TFCnCal(QWidget* owner) : QDialog(owner)
     connect(cxDE_Birth, &OptionalDateEdit::changed, this, &TFCnCal::cxDE_BirthChange);
     connect(CnBirth, &TLssCalendar::OnChange, this, &TFCnCal::CnBirthChange);
     connect(CnBirth, &TLssCalendar::OnDblClick, this, &TFCnCal::CnBirthDblClick);
-    for (QComboBox* list : {cbbHzYear, cbbHzMonth, cbbHZDay}) {
-        connect(list, &QComboBox::activated, this, &TFCnCal::lunarListChanged);
-        // The drop-down's window hides when it closes up.
-        list->view()->window()->installEventFilter(this);
-    }
+    connect(m_lunarLists, &LunarDateLists::edited, this, &TFCnCal::lunarListCloseUp);
     connect(btnReturn, &QPushButton::clicked, this, &TFCnCal::btnReturnClick);
     connect(btnClose, &QPushButton::clicked, this, &TFCnCal::reject);
 
@@ -184,18 +165,6 @@ void TFCnCal::showCalendar()
     CnBirth->setEnabled(true);
 }
 
-bool TFCnCal::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Hide)
-        for (QComboBox* list : {cbbHzYear, cbbHzMonth, cbbHZDay})
-            if (watched == list->view()->window()) {
-                // The choice made in the drop-down lands after it hides.
-                QTimer::singleShot(0, this, &TFCnCal::lunarListCloseUp);
-                break;
-            }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TFCnCal::cxDE_BirthChange()
 {
     if (m_guard || cxDE_Birth->isEmpty())
@@ -220,34 +189,17 @@ void TFCnCal::CnBirthChange()
     lblNZ->setText(l.isNull() ? QString()
                               : LunarCalendar::FormatLunarYear(l.Year) + LunarCalendar::FormatLunarMonth(l.Month, l.isLeap)
                                     + LunarCalendar::FormatLunarDay(l.Day));
-    showNumber(cbbHzYear, l.Year);
-    showNumber(cbbHzMonth, l.Month);
-    showNumber(cbbHZDay, l.Day);
+    m_lunarLists->show(l.Year, l.Month, l.Day);
     lblGZ->setText(LunarCalendar::cyclical(z.Year) + u'(' + LunarCalendar::GetAnimal(z.Year) + QStringLiteral(")年")
                    + LunarCalendar::cyclical(z.Month) + u'月' + LunarCalendar::cyclical(z.Day) + u'日');
     const QString festival = CnBirth->engine().GetFtv(date);
     lblFest->setText(festival.isEmpty() ? QString() : QStringLiteral("节日或者纪念日：") + festival);
 }
 
-void TFCnCal::lunarListChanged()
-{
-    if (isVisible())
-        m_lunarEdited = true;
-}
-
 void TFCnCal::lunarListCloseUp()
 {
-    if (!m_lunarEdited)
-        return;
-    m_lunarEdited = false;
-    // The lists offer no leap months: a leap date is picked on the calendar.
-    const THzDate lunar{listNumber(cbbHzYear), listNumber(cbbHzMonth), listNumber(cbbHZDay), false};
-    if (!LunarCalendar::ChkHzDate(lunar)) {
-        MessageBox::warning(this, QStringLiteral("该日期不是个合法的农历日期："));
-        return;
-    }
-    const QDate date = LunarCalendar::ToGreg(lunar);
-    if (cxDE_Birth->dateOrNull() != date)
+    const QDate date = m_lunarLists->checkedDate();
+    if (date.isValid() && cxDE_Birth->dateOrNull() != date)
         cxDE_Birth->setDateOrEmpty(date);
 }
 

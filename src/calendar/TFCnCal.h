@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class DateReceiver;
+class LunarDateLists;
 class OptionalDateEdit;
 class QComboBox;
 class QLabel;
@@ -29,12 +30,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void cxDE_BirthChange();
     void CnBirthChange();
-    void lunarListChanged();
     void lunarListCloseUp();
     void btnReturnClick();
     void CnBirthDblClick();
@@ -46,6 +45,7 @@ private:
     QLabel* lblGZ;
     QLabel* lblFest;
     OptionalDateEdit* cxDE_Birth;
+    LunarDateLists* m_lunarLists;
     QComboBox* cbbHzYear;
     QComboBox* cbbHzMonth;
     QComboBox* cbbHZDay;
@@ -54,6 +54,5 @@ private:
 
     DateReceiver* m_receiver = nullptr;
     bool m_guard = false;          // the date edit and the calendar do not echo each other
-    bool m_lunarEdited = false;    // one of the lunar lists was changed by the user
     bool m_centred = false;
 };

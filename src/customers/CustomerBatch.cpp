@@ -49,7 +49,7 @@ QString CustomerBatch::moveTo(const QVector<qint64>& customIds, qint64 nodeId)
     return tx.commit() ? QString() : dbMessage(m_db);
 }
 
-SmsStaging CustomerBatch::stageSms(const QVector<SmsRecipient>& recipients)
+SmsStaging CustomerBatch::stageSms(const QVector<StagedRecipient>& recipients)
 {
     SmsStaging out;
     SqlTransaction tx(m_db);
@@ -65,7 +65,7 @@ SmsStaging CustomerBatch::stageSms(const QVector<SmsRecipient>& recipients)
     // The directory is the customer's own: a number that two customers share stays with each.
     q.prepare(QStringLiteral("insert into Temp_Ready_sms (MobileNo, CustomName, MobileType, CustomPosition, CustomSex, "
                              "StrDef1, NodeName) values (?, ?, ?, ?, ?, ?, ?)"));
-    for (const SmsRecipient& r : recipients) {
+    for (const StagedRecipient& r : recipients) {
         if (r.mobileNo.trimmed().isEmpty()) {
             ++out.skipped;
             continue;

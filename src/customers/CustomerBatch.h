@@ -9,7 +9,7 @@
 #include <QVector>
 
 // One recipient of a group SMS, as the list shows the customer.
-struct SmsRecipient {
+struct StagedRecipient {
     QString mobileNo;    // the field as stored
     QString customName;
     QString mobileType;
@@ -51,7 +51,7 @@ public:
     // Files the customers in the directory; empty on success.
     QString moveTo(const QVector<qint64>& customIds, qint64 nodeId);
     // Replaces the staging table Temp_Ready_sms by the recipients that have a mobile number.
-    SmsStaging stageSms(const QVector<SmsRecipient>& recipients);
+    SmsStaging stageSms(const QVector<StagedRecipient>& recipients);
     // Every customer with an 11-digit mobile number starting "1" and no carrier gets the carrier
     // of its first three digits.
     CarrierFill fillCarriers();

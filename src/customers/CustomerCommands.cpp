@@ -3,9 +3,12 @@
 #include "common/CommandRegistry.h"
 #include "common/Rights.h"
 #include "customers/CustomerRecord.h"
+#include "customers/TFCompanyUser.h"
 #include "customers/TFEditPerson.h"
+#include "customers/TFExpExcelType.h"
 #include "customers/TFIncomingChoice.h"
 #include "customers/TFManContact.h"
+#include "customers/TFManPerson.h"
 #include "customers/TFNewImport.h"
 #include "customers/TFPrintExpress.h"
 #include "customers/TFSearchPerson.h"
@@ -85,7 +88,7 @@ void CustomerCommands::registerAll()
     // The customer editor, modal. Arguments: "caption"; "role" "new" with the optional "nodeId"
     // and "nodeName" of the directory, the fields "customName", "mobileNo", "mobileType" filled
     // in and "lockMobile" (the number cannot be changed), or "customId" of the customer to open;
-    // "pgcOther", the lower page to show.
+    // "pgcOther", the lower page to show; "disabled", buttons to disable.
     CommandRegistry::add(QStringLiteral("TFEditPerson"), [](QWidget* parent, const QVariantMap& args) {
         QPointer<TFEditPerson> editor = new TFEditPerson(parent);
         const QString caption = args.value(QStringLiteral("caption")).toString();
@@ -114,11 +117,44 @@ void CustomerCommands::registerAll()
         if (opened) {
             if (args.contains(QStringLiteral("pgcOther")))
                 editor->setLowerPage(args.value(QStringLiteral("pgcOther")).toInt());
+            // "disabled": object names of buttons the opener keeps from the user (the contact
+            // record editor's customer link allows no new customer and no contact records).
+            for (const QString& name : args.value(QStringLiteral("disabled")).toStringList())
+                if (auto* button = editor->findChild<QWidget*>(name))
+                    button->setEnabled(false);
             editor->exec();
         }
         delete editor.data();
     });
     CommandRegistry::add(QStringLiteral("TFSearchPerson"), runSearchPerson);
+    // The customer manager, modal, under the caption of the command that opens it.
+    CommandRegistry::add(QStringLiteral("TFManPerson"), [](QWidget* parent, const QVariantMap& args) {
+        QPointer<TFManPerson> window = new TFManPerson(parent);
+        const QString caption = args.value(QStringLiteral("caption")).toString();
+        if (!caption.isEmpty())
+            window->setWindowTitle(caption);
+        window->exec();
+        delete window.data();
+    });
+    // The customers by company, modal, under its own caption.
+    CommandRegistry::add(QStringLiteral("TFCompanyUser"), [](QWidget* parent, const QVariantMap&) {
+        QPointer<TFCompanyUser> window = new TFCompanyUser(parent);
+        window->exec();
+        delete window.data();
+    });
+    // The Excel-type question of the list exports, modal. Arguments: "memoEnabled"; "answer", a
+    // QObject that receives the properties "accepted", "quick" and "memo".
+    CommandRegistry::add(QStringLiteral("TFExpExcelType"), [](QWidget* parent, const QVariantMap& args) {
+        QPointer<TFExpExcelType> dialog = new TFExpExcelType(parent);
+        dialog->setMemoEnabled(args.value(QStringLiteral("memoEnabled")).toBool());
+        const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+        if (QObject* answer = args.value(QStringLiteral("answer")).value<QObject*>(); answer && dialog) {
+            answer->setProperty("accepted", accepted);
+            answer->setProperty("quick", dialog->quick());
+            answer->setProperty("memo", dialog->memo());
+        }
+        delete dialog.data();
+    });
     // The waybill form for one recipient, modal, owned by the opener. Arguments, in either of the
     // spellings its openers use: "name"/"customName", "city"/"destination" (the destination),
     // "province"/"customProvince", "town"/"customCity" (the city), "address"/"CompanyAddress",
@@ -134,14 +170,11 @@ void CustomerCommands::registerAll()
             recipient << args.value(QLatin1String(key), args.value(QLatin1String(other))).toString();
         runPrintExpress(parent, recipient, args.value(QStringLiteral("hideNumbers")).toBool());
     });
-    // The duplicate list, modal. Its result (1: customers were deleted, moved or saved; 2: nothing
-    // changed) goes to the opener's invokable setViewRepeatResult(int) when it has one.
+    // The duplicate list, modal.
     CommandRegistry::add(QStringLiteral("TFViewRepeat"), [](QWidget* parent, const QVariantMap&) {
         QPointer<TFViewRepeat> view = new TFViewRepeat(parent);
-        const int result = view->exec();
+        view->exec();
         delete view.data();
-        if (parent && parent->metaObject()->indexOfMethod("setViewRepeatResult(int)") >= 0)
-            QMetaObject::invokeMethod(parent, "setViewRepeatResult", Qt::DirectConnection, Q_ARG(int, result));
     });
     // The statistics open counted by customer type, as the main window asks.
     CommandRegistry::add(QStringLiteral("TFStateCustomType"), [](QWidget* parent, const QVariantMap&) {

@@ -1,5 +1,6 @@
 #include "customers/CustomerCondition.h"
 
+#include "customers/BirthdayReminder.h"
 #include "customers/DirectoryCounts.h"
 #include "platform/Clock.h"
 
@@ -110,6 +111,12 @@ CustomerCondition CustomerCondition::expired(const QDate& today)
 CustomerCondition CustomerCondition::mobileLongerThan(int characters)
 {
     return {QStringLiteral("length(mobileNo) > ?"), {characters}};
+}
+
+CustomerCondition CustomerCondition::withoutBirthdayReminder()
+{
+    return {QStringLiteral("(userDefField5 is null or userDefField5 = '' or userDefField5 = ?)"),
+            {BirthdayReminder::noneKind()}};
 }
 
 QString CustomerCondition::escapeLike(const QString& text)

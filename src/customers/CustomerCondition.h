@@ -51,6 +51,8 @@ public:
     static CustomerCondition expired(const QDate& today);
     // The mobile field holds more than `characters` characters (more than 17: several numbers).
     static CustomerCondition mobileLongerThan(int characters);
+    // No birthday reminder set: the reminder kind is empty, missing or "不提醒".
+    static CustomerCondition withoutBirthdayReminder();
 
     // The further-directories entry of a directory, as MyDbField3 holds it.
     static QString entryTest(qint64 classId);

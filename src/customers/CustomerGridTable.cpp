@@ -34,7 +34,9 @@ QString CustomerGridTable::text(int row, int column) const
     const int c = gridColumn(column);
     if (c == CustomerColumns::rowNumber)
         return QString::number(row + 1);
-    QString t = m_list->shownText(row, c);
+    QString t = m_otherDirectoriesAsStored && CustomerColumns::at(c).kind == CustomerColumn::Kind::OtherDirectories
+                    ? m_list->text(row, c)
+                    : m_list->shownText(row, c);
     if (column == m_memoColumn && m_memoPrefix) {
         const QString prefix = m_memoPrefix(m_list->customId(row));
         if (!prefix.isEmpty())

@@ -27,6 +27,8 @@ public:
     void setMemoPrefix(std::function<QString(qint64 customId)> prefix) { m_memoPrefix = std::move(prefix); }
     // Cells whose text is blank stay empty.
     void setSkipBlank(bool skip) { m_skipBlank = skip; }
+    // The 其它目录 column as the field holds it (the ids), not as the names of the directories.
+    void setOtherDirectoriesAsStored(bool stored) { m_otherDirectoriesAsStored = stored; }
 
     // The grid's column behind a table column.
     int gridColumn(int column) const { return m_columns.value(column, -1); }
@@ -50,5 +52,6 @@ private:
     QVector<int> m_widths;
     int m_memoColumn = -1;
     bool m_skipBlank = false;
+    bool m_otherDirectoriesAsStored = false;
     std::function<QString(qint64)> m_memoPrefix;
 };

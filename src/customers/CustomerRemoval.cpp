@@ -50,6 +50,29 @@ std::optional<bool> CustomerRemoval::hasSales(qint64 customId, QString* error) c
     return q.value(0).toInt() > 0;
 }
 
+QString CustomerRemoval::removeUnlessSold(const QVector<qint64>& customIds,
+                                          const std::function<void(qint64, bool)>& checked, QVector<qint64>* deleted)
+{
+    deleted->clear();
+    QVector<qint64> going;
+    for (qint64 id : customIds) {
+        QString error;
+        const std::optional<bool> sales = hasSales(id, &error);
+        if (!sales)
+            return error;
+        if (!*sales)
+            going << id;
+        if (checked)
+            checked(id, *sales);
+    }
+    if (going.isEmpty())
+        return {};
+    const QString error = removeCustomers(going);
+    if (error.isEmpty())
+        *deleted = going;
+    return error;
+}
+
 // A failure after the planner took part: the transaction is rolled back, and the engine reads its
 // events again so that its views do not miss reminders that are still there.
 QString CustomerRemoval::finish(bool ok, const QString& error, bool remindersTouched)
@@ -57,6 +80,41 @@ QString CustomerRemoval::finish(bool ok, const QString& error, bool remindersTou
     if (!ok && remindersTouched && m_engine)
         m_engine->reload();
     return ok ? QString() : error;
+}
+
+QString CustomerRemoval::removeWithin(const QVector<qint64>& customIds, bool* touched)
+{
+    if (customIds.isEmpty())
+        return {};
+    if (!m_engine)
+        return kNoPlanner;
+    QString error;
+    for (qint64 id : customIds) {
+        const QString key = QString::number(id);
+        for (const char* kind : {"2", "3"}) {
+            *touched = true;
+            error = clearReminder(m_engine, QLatin1String(kind), key);
+            if (!error.isEmpty())
+                return error;
+        }
+        QSqlQuery rows(m_db);
+        rows.prepare(QStringLiteral("select CHistoryID from S_CustomHistory where customId = ?"));
+        rows.addBindValue(id);
+        if (!rows.exec())
+            return dbMessage(rows.lastError());
+        QStringList keys;
+        while (rows.next())
+            keys << rows.value(0).toString();
+        for (const QString& row : std::as_const(keys))
+            for (const char* kind : {"1", "4", "5"}) {
+                error = clearReminder(m_engine, QLatin1String(kind), row);
+                if (!error.isEmpty())
+                    return error;
+            }
+        if (!run(m_db, QStringLiteral("delete from S_CustomInfo where CustomId = ?"), {id}, &error))
+            return error;
+    }
+    return {};
 }
 
 QString CustomerRemoval::removeCustomers(const QVector<qint64>& customIds)
@@ -73,48 +131,20 @@ QString CustomerRemoval::removeCustomers(const QVector<qint64>& customIds)
         SqlTransaction tx(m_db);
         if (!tx.isOpen())
             return dbMessage(m_db);
-        ok = [&] {
-            for (qint64 id : customIds) {
-                const QString key = QString::number(id);
-                for (const char* kind : {"2", "3"}) {
-                    touched = true;
-                    error = clearReminder(m_engine, QLatin1String(kind), key);
-                    if (!error.isEmpty())
-                        return false;
-                }
-                QSqlQuery rows(m_db);
-                rows.prepare(QStringLiteral("select CHistoryID from S_CustomHistory where customId = ?"));
-                rows.addBindValue(id);
-                if (!rows.exec()) {
-                    error = dbMessage(rows.lastError());
-                    return false;
-                }
-                QStringList keys;
-                while (rows.next())
-                    keys << rows.value(0).toString();
-                for (const QString& row : std::as_const(keys))
-                    for (const char* kind : {"1", "4", "5"}) {
-                        error = clearReminder(m_engine, QLatin1String(kind), row);
-                        if (!error.isEmpty())
-                            return false;
-                    }
-                if (!run(m_db, QStringLiteral("delete from S_CustomInfo where CustomId = ?"), {id}, &error))
-                    return false;
-            }
-            if (!tx.commit()) {
-                error = dbMessage(m_db);
-                return false;
-            }
-            return true;
-        }();
+        error = removeWithin(customIds, &touched);
+        ok = error.isEmpty() && tx.commit();
+        if (error.isEmpty() && !ok)
+            error = dbMessage(m_db);
     }
     return finish(ok, error, touched);
 }
 
-QString CustomerRemoval::removeHistoryRow(qint64 historyId, const QStringList& kinds)
+QString CustomerRemoval::removeHistoryRows(const QVector<qint64>& historyIds, const QStringList& kinds)
 {
     if (!kinds.isEmpty() && !m_engine)
         return kNoPlanner;
+    // The planner's views follow once the transaction ended, so they never show a rolled-back change.
+    ReminderEngine::Batch batch(m_engine);
     QString error;
     bool ok = false;
     {
@@ -122,13 +152,15 @@ QString CustomerRemoval::removeHistoryRow(qint64 historyId, const QStringList& k
         if (!tx.isOpen())
             return dbMessage(m_db);
         ok = [&] {
-            for (const QString& kind : kinds) {
-                error = clearReminder(m_engine, kind, QString::number(historyId));
-                if (!error.isEmpty())
+            for (qint64 historyId : historyIds) {
+                for (const QString& kind : kinds) {
+                    error = clearReminder(m_engine, kind, QString::number(historyId));
+                    if (!error.isEmpty())
+                        return false;
+                }
+                if (!run(m_db, QStringLiteral("delete from S_CustomHistory where CHistoryID = ?"), {historyId}, &error))
                     return false;
             }
-            if (!run(m_db, QStringLiteral("delete from S_CustomHistory where CHistoryID = ?"), {historyId}, &error))
-                return false;
             if (!tx.commit()) {
                 error = dbMessage(m_db);
                 return false;
@@ -139,11 +171,16 @@ QString CustomerRemoval::removeHistoryRow(qint64 historyId, const QStringList& k
     return finish(ok, error, !kinds.isEmpty());
 }
 
-QString CustomerRemoval::removeContactRecord(qint64 historyId) { return removeHistoryRow(historyId, {QStringLiteral("1")}); }
+QString CustomerRemoval::removeContactRecord(qint64 historyId) { return removeHistoryRows({historyId}, {QStringLiteral("1")}); }
+
+QString CustomerRemoval::removeContactRecords(const QVector<qint64>& historyIds)
+{
+    return removeHistoryRows(historyIds, {QStringLiteral("1")});
+}
 
 QString CustomerRemoval::removeNotice(qint64 historyId, const QString& whoDo)
 {
-    return removeHistoryRow(historyId, {whoDo == kOnce ? QStringLiteral("4") : QStringLiteral("5")});
+    return removeHistoryRows({historyId}, {whoDo == kOnce ? QStringLiteral("4") : QStringLiteral("5")});
 }
 
-QString CustomerRemoval::removeRemark(qint64 historyId) { return removeHistoryRow(historyId, {}); }
+QString CustomerRemoval::removeRemark(qint64 historyId) { return removeHistoryRows({historyId}, {}); }

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class ReminderEngine;
@@ -22,8 +23,19 @@ public:
     // Deletes the S_CustomInfo rows and their reminders. Empty on success, else the text to show
     // (nothing is then deleted).
     QString removeCustomers(const QVector<qint64>& customIds);
+    // The same for the customers without sales: each customer is told to checked, in the order
+    // given and before anything is deleted, with whether it has sales (and is kept). deleted
+    // receives the ids that went.
+    QString removeUnlessSold(const QVector<qint64>& customIds, const std::function<void(qint64, bool sold)>& checked,
+                             QVector<qint64>* deleted);
+    // The deletes of removeCustomers inside a transaction the caller holds (with a
+    // ReminderEngine::Batch around it). touched is set once the planner took part: after a
+    // rollback the caller has the engine read its events again.
+    QString removeWithin(const QVector<qint64>& customIds, bool* touched);
     // A contact record and its follow-up reminder.
     QString removeContactRecord(qint64 historyId);
+    // Several contact records and their follow-up reminders, all or none.
+    QString removeContactRecords(const QVector<qint64>& historyIds);
     // A special reminder row and its reminder: kind 4 for "只提醒一次", else 5.
     QString removeNotice(qint64 historyId, const QString& whoDo);
     // A memo row (memos have no reminder).
@@ -34,7 +46,7 @@ public:
     static QString clearReminder(ReminderEngine* engine, const QString& kind, const QString& key);
 
 private:
-    QString removeHistoryRow(qint64 historyId, const QStringList& kinds);
+    QString removeHistoryRows(const QVector<qint64>& historyIds, const QStringList& kinds);
     QString finish(bool ok, const QString& error, bool remindersTouched);
 
     QSqlDatabase m_db;

@@ -1,7 +1,9 @@
 #include "customers/DuplicateCustomers.h"
 
-#include "customers/CustomerRemoval.h"
+#include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
+
+#include <QSqlQuery>
 
 #include <QVariant>
 
@@ -41,28 +43,18 @@ QString DuplicateCustomers::selectText(Criterion criterion, const QString& selec
 
 DuplicateCustomers::DuplicateCustomers(QSqlDatabase db) : m_db(std::move(db)) {}
 
-QString DuplicateCustomers::remove(const QVector<qint64>& customIds, ReminderEngine* engine,
-                                   const std::function<void(qint64)>& refused, QVector<qint64>* deleted)
+std::optional<QVector<qint64>> DuplicateCustomers::sharedMobileIds(QString* error) const
 {
-    deleted->clear();
-    CustomerRemoval removal(m_db, engine);
-    QVector<qint64> going;
-    for (qint64 id : customIds) {
-        QString error;
-        const std::optional<bool> sales = removal.hasSales(id, &error);
-        if (!sales)
-            return error;
-        if (!*sales)
-            going << id;
-        else if (refused)
-            refused(id);
+    QSqlQuery q(m_db);
+    if (!q.exec(selectText(Criterion::Mobile, QStringLiteral("CustomId")))) {
+        if (error)
+            *error = dbMessage(q.lastError());
+        return std::nullopt;
     }
-    if (going.isEmpty())
-        return {};
-    const QString error = removal.removeCustomers(going);
-    if (error.isEmpty())
-        *deleted = going;
-    return error;
+    QVector<qint64> ids;
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
 }
 
 QString DuplicateCustomers::moveAll(const QVector<qint64>& customIds, qint64 nodeId)

@@ -6,9 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
-#include <functional>
-
-class ReminderEngine;
+#include <optional>
 
 class DuplicateCustomers {
 public:
@@ -20,12 +18,10 @@ public:
 
     explicit DuplicateCustomers(QSqlDatabase db);
 
-    // Deletes the customers with their reminders (through the schedule's engine), one
-    // transaction for all of them; a customer with sales (a row in S_SaleMaster) is kept and told
-    // to refused, in the order given, before anything is deleted. Answers the error text (empty
-    // on success); deleted receives the ids that went.
-    QString remove(const QVector<qint64>& customIds, ReminderEngine* engine, const std::function<void(qint64)>& refused,
-                   QVector<qint64>* deleted);
+    // The customers whose mobile number another customer has too (the same text, not empty), by
+    // number; none with the database's text when the query fails.
+    std::optional<QVector<qint64>> sharedMobileIds(QString* error = nullptr) const;
+
     // Files every customer in the directory, one update per customer, in one transaction.
     QString moveAll(const QVector<qint64>& customIds, qint64 nodeId);
 

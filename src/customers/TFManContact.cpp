@@ -1,6 +1,7 @@
 #include "customers/TFManContact.h"
 
 #include "customers/AutoClassStore.h"
+#include "customers/DirectoryEdits.h"
 #include "customers/DirectorySettings.h"
 #include "customers/DirectoryStore.h"
 #include "customers/DirectoryTreeView.h"
@@ -33,7 +34,6 @@ void plain(QWidget* parent, const QString& text)
 } // namespace
 
 QString TFManContact::moveRefusedText() { return QStringLiteral("不能将目录移入它自己的子目录。"); }
-QString TFManContact::blankNameText() { return QStringLiteral("目录名称不能为空。"); }
 
 TFManContact::TFManContact(QWidget* parent) : QDialog(parent)
 {
@@ -226,53 +226,28 @@ void TFManContact::loadRules()
     lblAutoNote->setVisible(shown);
 }
 
-void TFManContact::addDirectory(const QString& name, std::optional<qint64> parent)
-{
-    qint64 id = -1;
-    const QString error = DirectoryStore(DM_ADOConn->ADOConn()).insert(name, parent, &id);
-    if (!error.isEmpty()) {
-        MessageBox::error(this, error);
-        return;
-    }
-    m_treeChanged = true;
-    loadTree(id);
-}
 
 void TFManContact::BB_addCurClick()
 {
-    const auto selected = DBTreeView1->selectedId();
-    addDirectory(QStringLiteral("新目录"), selected ? DBTreeView1->tree().shownParent(*selected) : std::nullopt);
+    if (const auto id = DirectoryEdits::addSibling(this, DBTreeView1)) {
+        m_treeChanged = true;
+        loadTree(id);
+    }
 }
 
 void TFManContact::BB_addChildClick()
 {
-    const auto selected = DBTreeView1->selectedId();
-    if (!selected)
-        return;
-    addDirectory(DBTreeView1->tree().name(*selected) + QStringLiteral("的子目录"), selected);
+    if (const auto id = DirectoryEdits::addChild(this, DBTreeView1)) {
+        m_treeChanged = true;
+        loadTree(id);
+    }
 }
 
-void TFManContact::BB_editClick()
-{
-    const auto selected = DBTreeView1->selectedId();
-    if (!selected)
-        return;
-    DBTreeView1->setFocus();
-    DBTreeView1->editItem(DBTreeView1->itemOf(*selected), 0);
-}
+void TFManContact::BB_editClick() { DirectoryEdits::startRename(DBTreeView1); }
 
 void TFManContact::DBTreeView1Edited(qint64 id, const QString& newName)
 {
-    // A name of blanks, or none, would be an invisible row in every tree.
-    if (newName.trimmed().isEmpty()) {
-        MessageBox::warning(this, blankNameText());
-        loadTree(id);
-        return;
-    }
-    const QString error = DirectoryStore(DM_ADOConn->ADOConn()).rename(id, newName);
-    if (!error.isEmpty())
-        MessageBox::error(this, error);
-    else
+    if (DirectoryEdits::rename(this, id, newName))
         m_treeChanged = true;
     // Either way the tree shows what the table holds: the new name, or the old one back; so do
     // the rules, which name their directories.
@@ -283,34 +258,12 @@ void TFManContact::DBTreeView1Edited(qint64 id, const QString& newName)
 void TFManContact::BB_deleteClick()
 {
     const auto selected = DBTreeView1->selectedId();
-    if (!selected)
+    if (!selected || !DirectoryEdits::remove(this, DBTreeView1))
         return;
-    const QString name = DBTreeView1->tree().name(*selected);
-    if (!MessageBox::question(this, QStringLiteral("确定要删除目录:") + name + QStringLiteral("？")))
-        return;
-    QString error;
-    switch (DirectoryStore(DM_ADOConn->ADOConn()).remove(*selected, &error)) {
-    case DirectoryStore::RemoveCheck::HasChildren:
-        MessageBox::warning(this, QStringLiteral("该目录下有子目录，请先删除该目录下的所有子目录。"));
-        return;
-    case DirectoryStore::RemoveCheck::HasCustomers:
-        MessageBox::warning(this, QStringLiteral("该目录下有人员数据，请先删除该目录下的人员数据。"));
-        return;
-    case DirectoryStore::RemoveCheck::Failed:
-        MessageBox::error(this, error);
-        return;
-    case DirectoryStore::RemoveCheck::Removed:
-        break;
-    }
     m_treeChanged = true;
-    // New customers are no longer filed in a directory that is gone.
-    DirectorySettings settings(folder());
-    if (settings.defaultClassId() == *selected && !settings.clearDefault())
-        plain(this, QStringLiteral("取消默认目录出错。"));
     loadTree(DBTreeView1->tree().shownParent(*selected));
     // A rule of the deleted directory is no longer listed.
     loadRules();
-    DM_ADOConn->SetDirAutoOrNot();
 }
 
 void TFManContact::DBTreeView1DragDrop(qint64 id, std::optional<qint64> target)

@@ -26,7 +26,6 @@ public:
     bool treeChanged() const { return m_treeChanged; }
 
     static QString moveRefusedText();
-    static QString blankNameText();
 
 public slots:
     void BB_addCurClick();
@@ -51,7 +50,6 @@ private:
     void loadRules();
     void showDefault();
     void showCurrent();
-    void addDirectory(const QString& name, std::optional<qint64> parent);
     std::optional<QString> askAmount(const QString& prompt, const QString& initial);
     QString folder() const;
 

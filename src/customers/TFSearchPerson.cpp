@@ -5,9 +5,7 @@
 #include "common/CommandRegistry.h"
 #include "common/Rights.h"
 #include "common/ShellWindow.h"
-#include "customers/ContactRecordMemo.h"
 #include "customers/CustomerBatch.h"
-#include "customers/CustomerRemoval.h"
 #include "customers/CustomerGridTable.h"
 #include "customers/DialQueue.h"
 #include "customers/DirectoryCounts.h"
@@ -16,17 +14,16 @@
 #include "customers/PhoneBookFile.h"
 #include "customers/TFDefaultCol.h"
 #include "customers/TFEditPerson.h"
-#include "customers/TFExpExcelType.h"
 #include "customers/TFManContact.h"
-#include "customers/TFSaveAsNode.h"
 #include "customers/TFSearchField.h"
+#include "customers/LabelClicks.h"
 #include "data/DbMessage.h"
 #include "data/SqlTransaction.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
+#include "platform/GridExport.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgressDialog.h"
 #include "platform/Shell.h"
 #include "platform/TablePrinter.h"
 #include "telephony/CallRecordRow.h"
@@ -47,7 +44,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -58,26 +54,6 @@
 #include <QWindow>
 
 namespace {
-// Clicks on the quick-list labels.
-class LabelClicks : public QObject {
-public:
-    LabelClicks(QObject* parent, std::function<void(QObject*)> onClick) : QObject(parent), m_onClick(std::move(onClick)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_onClick(watched);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(QObject*)> m_onClick;
-};
-
 void plain(QWidget* parent, const QString& text)
 {
     MessageBox::show(parent, text, QStringLiteral("提示"), QMessageBox::NoIcon);
@@ -100,26 +76,14 @@ TFSearchPerson::TFSearchPerson(QWidget* owner) : QDialog(owner)
     resize(1180, 760);
     s_current = this;
     buildControls();
+    m_actions = new CustomerListActions(this, DBGE_list, m_content, ST_num);
     buildMenu();
 
     // 1-2. The tree with its counts, the first node highlighted (not clicked).
     loadTree();
-    // 3. The not-contacted threshold N of the settings row.
-    {
-        QSqlQuery q(db());
-        if (q.exec(QStringLiteral("select userDefField1 from S_ComSetup")) && q.next()) {
-            bool ok = false;
-            const int n = q.value(0).toString().trimmed().toInt(&ok);
-            m_threshold = ok && n >= 0 ? n : 0;
-        }
-    }
-    {
-        const QSignalBlocker block(cxTE_MaxDays);
-        cxTE_MaxDays->setText(QString::number(m_threshold));
-    }
-    DBGE_list->setThreshold(m_threshold);
+    // 3. The not-contacted threshold N of the settings row, with its count.
+    m_actions->setUpThreshold(cxTE_MaxDays, lblNotContact);
     // 4. The quick-list counts.
-    countNotContacted();
     countExpired();
     // 5. Every customer.
     openList({}, false);
@@ -289,37 +253,16 @@ void TFSearchPerson::buildControls()
     DBGE_list->setStatusTip(QStringLiteral("按住CTRL键点击鼠标左键可以非连续批量选"));
     DBGE_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGE_list, &QAbstractItemView::doubleClicked, this, [this] { DBGE_listDblClick(); });
-    connect(DBGE_list->list(), &CustomerListModel::loaded, this, [this] { showCount(); });
-    connect(DBGE_list->list(), &CustomerListModel::loadFailed, this, [this](const QString& error) {
-        showCount();
-        plain(this, error);
-    });
 
     // Under the grid: the count, the quick lists, the buttons.
     ST_num = new QLabel(this);
     ST_num->setObjectName(QStringLiteral("ST_num"));
     ST_num->setMinimumWidth(120);
-    lblExpired = new QLabel(QStringLiteral("蓝色标示为已经过期的客户"), this);
-    lblExpired->setObjectName(QStringLiteral("lblExpired"));
-    Label4 = new QLabel(QStringLiteral("绿色标识为超过"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    lblExpired = clickableLabel("lblExpired", QStringLiteral("蓝色标示为已经过期的客户"), QColor(0x00, 0x00, 0xFF), this);
+    Label4 = clickableLabel("Label4", QStringLiteral("绿色标识为超过"), notContactedColour(), this);
     cxTE_MaxDays = new QLineEdit(this);
     cxTE_MaxDays->setObjectName(QStringLiteral("cxTE_MaxDays"));
-    cxTE_MaxDays->setMaxLength(3);
-    cxTE_MaxDays->setFixedWidth(40);
-    cxTE_MaxDays->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), cxTE_MaxDays));
-    connect(cxTE_MaxDays, &QLineEdit::textChanged, this, &TFSearchPerson::maxDaysChanged);
-    lblNotContact = new QLabel(QStringLiteral("天没联系的客户"), this);
-    lblNotContact->setObjectName(QStringLiteral("lblNotContact"));
-    auto colour = [](QLabel* label, const QColor& c) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, c);
-        label->setPalette(p);
-        label->setCursor(Qt::PointingHandCursor);
-    };
-    colour(lblExpired, QColor(0x00, 0x00, 0xFF));
-    colour(Label4, QColor(0x00, 0x80, 0x00));
-    colour(lblNotContact, QColor(0x00, 0x80, 0x00));
+    lblNotContact = clickableLabel("lblNotContact", QStringLiteral("天没联系的客户"), notContactedColour(), this);
     auto* clicks = new LabelClicks(this, [this](QObject* label) {
         if (label == lblExpired)
             lblExpiredClick();
@@ -485,106 +428,17 @@ CustomerFilters TFSearchPerson::filters() const
 // ---------------------------------------------------------------------------------------------
 // The list
 
-QVector<CustomerListModel::SortKey> TFSearchPerson::defaultSortKeys() const
-{
-    // Only columns of the grid are sorted by: a name from the settings file that is none of them
-    // leaves the list as the query gave it.
-    QVector<CustomerListModel::SortKey> keys;
-    const std::pair<QString, int> named[] = {{DM_ADOConn->getSortFieldName1(), DM_ADOConn->getSortType1()},
-                                             {DM_ADOConn->getSortFieldName2(), DM_ADOConn->getSortType2()}};
-    for (const auto& [field, type] : named) {
-        if (field.trimmed().isEmpty())
-            continue;
-        const int column = CustomerColumns::ofField(field);
-        if (column < 0)
-            return {};
-        keys.push_back({column, type == 1});
-    }
-    return keys;
-}
-
-void TFSearchPerson::applyDefaultSort()
-{
-    const QVector<CustomerListModel::SortKey> keys = defaultSortKeys();
-    if (!keys.isEmpty() && DBGE_list->list()->isOpen())
-        DBGE_list->sortList(keys);
-}
+void TFSearchPerson::applyDefaultSort() { m_actions->applyDefaultSort(); }
 
 bool TFSearchPerson::openList(const CustomerCondition& condition, bool defaultSort)
 {
-    return openListWith(condition, defaultSort ? defaultSortKeys() : QVector<CustomerListModel::SortKey>{});
-}
-
-bool TFSearchPerson::openListWith(const CustomerCondition& condition, const QVector<CustomerListModel::SortKey>& sort)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    DBGE_list->setQuerying(true);
-    DBGE_list->setUpdatesEnabled(false);
-    QString error;
-    const bool ok = DBGE_list->list()->open(db(), condition, sort, &error);
-    DBGE_list->setUpdatesEnabled(true);
-    DBGE_list->clearSelection();
-    showCount();
-    DBGE_list->setQuerying(false);
-    QApplication::restoreOverrideCursor();
-    if (!ok)
-        plain(this, error);
-    return ok;
-}
-
-void TFSearchPerson::showCount()
-{
-    CustomerListModel* list = DBGE_list->list();
-    if (list->loading())
-        ST_num->setText(QStringLiteral("记录数：读取中……"));
-    else
-        ST_num->setText(QStringLiteral("记录数：%1").arg(list->rowCount()));
-}
-
-int TFSearchPerson::countCustomers(const CustomerCondition& condition)
-{
-    // Counted over every customer, as the labels always were, with or without a directory.
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT count(*) from S_CustomInfo where ") + condition.sql());
-    for (const QVariant& v : condition.values())
-        q.addBindValue(v);
-    if (q.exec() && q.next())
-        return q.value(0).toInt();
-    plain(this, dbMessage(q.lastError()));
-    return 0;
-}
-
-void TFSearchPerson::countNotContacted()
-{
-    const int n = countCustomers(CustomerCondition::notContactedFor(m_threshold, Clock::today()));
-    lblNotContact->setText(QStringLiteral("天没联系的客户(%1)").arg(n));
+    return m_actions->openList(condition, defaultSort ? m_actions->defaultSortKeys() : QVector<CustomerListModel::SortKey>{});
 }
 
 void TFSearchPerson::countExpired()
 {
-    const int n = countCustomers(CustomerCondition::expired(Clock::today()));
+    const int n = m_actions->countCustomers(CustomerCondition::expired(Clock::today()));
     lblExpired->setText(QStringLiteral("蓝色标示为已经过期的客户(%1)").arg(n));
-}
-
-void TFSearchPerson::maxDaysChanged(const QString& text)
-{
-    if (!isVisible())
-        return;
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n < 0) {
-        m_threshold = 0;
-        DBGE_list->setThreshold(0);
-        MessageBox::warning(this, QStringLiteral("请填写数值。"));
-        cxTE_MaxDays->setFocus();
-        return;
-    }
-    m_threshold = n;
-    const QString error = SqlTransaction::runOne(db(), QStringLiteral("update S_ComSetup set userDefField1 = ?"), {text});
-    if (!error.isEmpty())
-        plain(this, error);
-    DBGE_list->setThreshold(n);
-    countNotContacted();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -701,14 +555,14 @@ void TFSearchPerson::SB_SearchFieldClick()
 
 void TFSearchPerson::lblNotContactClick()
 {
-    if (m_threshold > 0)
-        openList(CustomerCondition::notContactedFor(m_threshold, Clock::today()), false);
+    if (threshold() > 0)
+        openList(CustomerCondition::notContactedFor(threshold(), Clock::today()), false);
 }
 
 void TFSearchPerson::N_notContactClick()
 {
-    if (m_threshold > 0)
-        openList(m_lastQuery && CustomerCondition::notContactedFor(m_threshold, Clock::today()), false);
+    if (threshold() > 0)
+        openList(m_lastQuery && CustomerCondition::notContactedFor(threshold(), Clock::today()), false);
 }
 
 void TFSearchPerson::lblExpiredClick() { openList(CustomerCondition::expired(Clock::today()), false); }
@@ -778,173 +632,40 @@ void TFSearchPerson::DBGE_listDblClick()
 // The actions on the listed customers
 
 namespace {
-const QString kNoCustomers = QStringLiteral("没有客户记录。");
-const QString kChooseCustomer = QStringLiteral("请先选择客户。");
 const QString kAutoLoadYes = QStringLiteral("是");
 
 // The filters of the export, in the order of their extensions.
-const QStringList kExportFilters = {QStringLiteral("Excel文件(*.xlsx)"), QStringLiteral("HTML网页(*.htm *.html)"),
-                                    QStringLiteral("文本文件(*.txt)"), QStringLiteral("CSV文件(*.csv)")};
-const QStringList kExportSuffixes = {QStringLiteral(".xlsx"), QStringLiteral(".htm"), QStringLiteral(".txt"),
-                                     QStringLiteral(".csv")};
-
 QString cellOf(const CustomerListModel* list, int row, const char* field)
 {
     return list->text(row, CustomerColumns::ofField(QLatin1String(field)));
 }
 
-// A name the user typed without an extension gets the one of the chosen filter.
-QString withSuffix(const QString& path, const QString& suffix)
-{
-    return QFileInfo(path).fileName().contains(QLatin1Char('.')) ? path : path + suffix;
-}
 } // namespace
-
-// While an action runs over many rows the window keeps painting, but takes no other command
-// and does not close.
-class TFSearchPerson::BusyScope {
-public:
-    explicit BusyScope(TFSearchPerson* window) : m_window(window)
-    {
-        m_window->m_busy = true;
-        m_window->m_content->setEnabled(false);
-    }
-    ~BusyScope()
-    {
-        m_window->m_content->setEnabled(true);
-        m_window->m_busy = false;
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    TFSearchPerson* m_window;
-};
-
-int TFSearchPerson::currentRow() const
-{
-    const int row = DBGE_list->currentIndex().row();
-    return row >= 0 && row < DBGE_list->list()->rowCount() ? row : -1;
-}
-
-bool TFSearchPerson::listHasRows()
-{
-    if (DBGE_list->list()->rowCount() > 0)
-        return true;
-    MessageBox::warning(this, kNoCustomers);
-    return false;
-}
-
-int TFSearchPerson::customerRowForAction()
-{
-    if (!listHasRows())
-        return -1;
-    const int row = currentRow();
-    if (row < 0)
-        MessageBox::warning(this, kChooseCustomer);
-    return row;
-}
-
-QVector<int> TFSearchPerson::actionRows(bool selectCurrent)
-{
-    // The selection may reach rows that are still coming in.
-    DBGE_list->list()->fetchAll();
-    if (selectCurrent && DBGE_list->selectedCount() == 0) {
-        const int row = currentRow();
-        if (row < 0)
-            return {};
-        DBGE_list->selectionModel()->select(DBGE_list->list()->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    return DBGE_list->selectedRowsInOrder();
-}
-
-bool TFSearchPerson::reopenList(qint64 moveTo)
-{
-    CustomerListModel* list = DBGE_list->list();
-    if (!list->isOpen())
-        return false;
-    // Copies: opening the list clears what it held.
-    const CustomerCondition condition = list->condition();
-    const QVector<CustomerListModel::SortKey> sort = list->sortKeys();
-    if (!openListWith(condition, sort))
-        return false;
-    moveToCustomer(moveTo);
-    return true;
-}
-
-void TFSearchPerson::moveToCustomer(qint64 customId)
-{
-    if (customId < 0)
-        return;
-    CustomerListModel* list = DBGE_list->list();
-    list->fetchAll();
-    const int row = list->rowOfCustomer(customId);
-    if (row < 0)
-        return;
-    const QModelIndex at = list->index(row, qMax(1, DBGE_list->currentIndex().column()));
-    DBGE_list->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-    DBGE_list->scrollTo(at);
-}
 
 void TFSearchPerson::N_AppendClick()
 {
-    if (m_busy)
+    if (busy())
         return;
-    QString name;
-    bool found = false;
-    if (m_classId >= 0) {
-        QSqlQuery q(db());
-        q.prepare(QStringLiteral("select nodeName from S_ClassType where ClassId = ?"));
-        q.addBindValue(m_classId);
-        if (q.exec() && q.next()) {
-            found = true;
-            name = q.value(0).toString();
-        }
-    }
-    if (!found) {
-        MessageBox::warning(this, QStringLiteral("请选择目录。"));
-        return;
-    }
-    QPointer<TFEditPerson> editor = new TFEditPerson(this);
-    editor->setWindowTitle(QStringLiteral("新增客户资料"));
-    editor->newCustomer(m_classId, name);
-    m_addCustomId = -1;
-    const bool saved = editor->exec() == 1;
-    delete editor.data();
-    if (!saved)
+    if (!m_actions->addCustomer(m_classId, QStringLiteral("请选择目录。")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    reopenList(m_addCustomId);
     countTree();
     QApplication::restoreOverrideCursor();
 }
 
 void TFSearchPerson::N_editClick()
 {
-    if (m_busy)
+    if (busy())
         return;
     const int row = currentRow();
     if (row < 0)
         return;
-    const qint64 id = DBGE_list->list()->customId(row);
     if (!m_recFromto.isEmpty() || !m_recAutoLoad.isEmpty()) {
-        openAsPopup(id);
+        openAsPopup(DBGE_list->list()->customId(row));
         return;
     }
-    QPointer<TFEditPerson> editor = new TFEditPerson(this);
-    editor->setWindowTitle(QStringLiteral("编辑客户资料"));
-    bool saved = false;
-    if (editor->EditState(QString::number(id)))
-        saved = editor->exec() == 1;
-    delete editor.data();
-    if (!saved)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    reopenList(id);
-    if (m_nodeChanged)
+    if (m_actions->editCurrent() && m_nodeChanged)
         countTree();
-    QApplication::restoreOverrideCursor();
 }
 
 QWidget* TFSearchPerson::popupOwner()
@@ -991,57 +712,16 @@ void TFSearchPerson::releasePopups()
 
 void TFSearchPerson::N_deleteClick()
 {
-    if (m_busy || currentRow() < 0 || !Rights::require(QStringLiteral("L1"), this))
-        return;
     const QString question = QStringLiteral(
         "确定要删除所选记录吗？？？\n\r\n\r删除后将不可恢复！！！\n\r\n\r请认真弄懂这些文字的含义！！！\n\r\n\r"
         "如果你点了“是”，删除的记录就没有了！！！");
-    if (MessageBox::show(this, question, QStringLiteral("严重警告"), QMessageBox::Question,
-                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    const QVector<int> rows = actionRows(true);
-    CustomerListModel* list = DBGE_list->list();
-    CustomerRemoval remover(db(), FMySch ? FMySch->engine() : nullptr);
-    QVector<qint64> ids;
-    {
-        BusyScope busy(this);
-        for (int row : rows) {
-            QCoreApplication::processEvents();
-            const qint64 id = list->customId(row);
-            QString error;
-            const std::optional<bool> sales = remover.hasSales(id, &error);
-            if (!sales) {
-                MessageBox::error(this, QStringLiteral("无法删除。\n\r\n\r") + error);
-                return;
-            }
-            if (*sales) {
-                MessageBox::warning(this, QStringLiteral("客户：") + cellOf(list, row, "CustomName")
-                                              + QStringLiteral(" 有销售记录，不能删除！"));
-                continue;
-            }
-            ids << id;
-        }
-        const QString error = remover.removeCustomers(ids);
-        if (!error.isEmpty()) {
-            MessageBox::error(this, QStringLiteral("无法删除。\n\r\n\r") + error);
-            return;
-        }
-    }
-    if (ids.isEmpty())
-        return;
-    reopenList(-1);
-    if (ShellWindow* shell = ShellWindow::current()) {
-        shell->statCustom();
-        shell->StatTotal();
-    }
-    DM_ADOConn->SetCustomChange(true);
-    countTree();
+    if (m_actions->deleteSelection(question, QStringLiteral("严重警告"), QMessageBox::Question))
+        countTree();
 }
 
 void TFSearchPerson::btnDezerAVEClick()
 {
-    if (m_busy)
+    if (busy())
         return;
     if (!listHasRows())
         return;
@@ -1051,13 +731,13 @@ void TFSearchPerson::btnDezerAVEClick()
 
 void TFSearchPerson::N_smsClick()
 {
-    if (m_busy || currentRow() < 0)
+    if (busy() || currentRow() < 0)
         return;
     const QVector<int> rows = actionRows(false);
     if (rows.isEmpty())
         return;
     const CustomerListModel* list = DBGE_list->list();
-    QVector<SmsRecipient> recipients;
+    QVector<StagedRecipient> recipients;
     recipients.reserve(rows.size());
     for (int row : rows)
         recipients.push_back({cellOf(list, row, "mobileNo"), cellOf(list, row, "CustomName"), cellOf(list, row, "MobileType"),
@@ -1073,56 +753,13 @@ void TFSearchPerson::N_smsClick()
     CommandRegistry::run(QStringLiteral("TFGroupSend"), this, {{QStringLiteral("caption"), QStringLiteral("群发短信")}});
 }
 
-void TFSearchPerson::N_MoveNodeClick()
-{
-    if (m_busy || !Rights::require(QStringLiteral("L2"), this))
-        return;
-    const QVector<int> rows = actionRows(true);
-    if (rows.isEmpty())
-        return;
-    m_moveNodeId = -1;
-    QPointer<TFSaveAsNode> picker = new TFSaveAsNode(this);
-    const bool chosen = picker->exec() == QDialog::Accepted;
-    delete picker.data();
-    if (!chosen || m_moveNodeId < 0)
-        return;
-    QVector<qint64> ids;
-    for (int row : rows)
-        ids << DBGE_list->list()->customId(row);
-    const QString error = CustomerBatch(db()).moveTo(ids, m_moveNodeId);
-    if (!error.isEmpty()) {
-        MessageBox::error(this, QStringLiteral("无法保存。\n\r\n\r") + error);
-        return;
-    }
-    reopenList(-1);
-    countTree();
-    DBGE_list->clearSelection();
-    MessageBox::information(this, QStringLiteral("操作完成。\n\r\n\r共移动了%1条记录。").arg(rows.size()));
-}
-
-QString TFSearchPerson::askExportPath(const QString& filter, const QStringList& suffixes, int* chosen)
-{
-    int index = 0;
-    QString path = FileDialog::saveFile(this, QStringLiteral("导出文件"), QString(), filter, &index);
-    if (path.isEmpty())
-        return {};
-    index = qBound(0, index, int(suffixes.size()) - 1);
-    if (chosen)
-        *chosen = index;
-    path = withSuffix(path, suffixes.value(index));
-    if (QFileInfo::exists(path)
-        && MessageBox::show(this, QStringLiteral("该文件已经存在，覆盖吗？"), QStringLiteral("警告"), QMessageBox::Question,
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               != QMessageBox::Yes)
-        return {};
-    return path;
-}
+void TFSearchPerson::N_MoveNodeClick() { m_actions->moveSelection([this] { countTree(); }); }
 
 void TFSearchPerson::N_ExportMobieNoClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L3"), this) || !Rights::require(QStringLiteral("L14"), this))
+    if (busy() || !Rights::require(QStringLiteral("L3"), this) || !Rights::require(QStringLiteral("L14"), this))
         return;
-    const QString path = askExportPath(QStringLiteral("文本文件(*.txt)"), {QStringLiteral(".txt")});
+    const QString path = GridExport::askPath(this, {GridExport::text()});
     if (path.isEmpty())
         return;
     CustomerListModel* list = DBGE_list->list();
@@ -1146,7 +783,7 @@ void TFSearchPerson::N_ExportMobieNoClick()
 
 void TFSearchPerson::N_FillTypeClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L2"), this))
+    if (busy() || !Rights::require(QStringLiteral("L2"), this))
         return;
     if (!MessageBox::question(this, QStringLiteral("本操作将填充客户资料库中所有手机号码类型为空的记录，继续吗？")))
         return;
@@ -1167,7 +804,7 @@ void TFSearchPerson::N_FillTypeClick()
 
 void TFSearchPerson::N_splitmobilecumstomClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L2"), this))
+    if (busy() || !Rights::require(QStringLiteral("L2"), this))
         return;
     CustomerListModel* list = DBGE_list->list();
     if (!listHasRows())
@@ -1205,7 +842,7 @@ void TFSearchPerson::N_splitmobilecumstomClick()
 
 void TFSearchPerson::N_upWifiClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L3"), this))
+    if (busy() || !Rights::require(QStringLiteral("L3"), this))
         return;
     CustomerListModel* list = DBGE_list->list();
     if (!listHasRows())
@@ -1252,7 +889,7 @@ void TFSearchPerson::N_upWifiClick()
 
 void TFSearchPerson::N_DialupClick()
 {
-    if (m_busy)
+    if (busy())
         return;
     CustomerListModel* list = DBGE_list->list();
     const int row = customerRowForAction();
@@ -1290,7 +927,7 @@ void TFSearchPerson::N_DialupClick()
 
 void TFSearchPerson::N_AutoDialClick()
 {
-    if (m_busy)
+    if (busy())
         return;
     CustomerListModel* list = DBGE_list->list();
     if (!listHasRows())
@@ -1332,7 +969,7 @@ void TFSearchPerson::N_AutoDialClick()
 
 void TFSearchPerson::N_PrintExpressClick()
 {
-    if (m_busy)
+    if (busy())
         return;
     CustomerListModel* list = DBGE_list->list();
     const int row = customerRowForAction();
@@ -1363,69 +1000,16 @@ void TFSearchPerson::N_PrintExpressClick()
                           {QStringLiteral("mobileNo"), mobile}});
 }
 
-bool TFSearchPerson::writeTable(const QString& path, TableFileWriter::Format format, const TableSource& table,
-                                const QString& sheet)
-{
-    BusyScope busy(this);
-    ProgressDialog progress(this, QStringLiteral("导出"), QStringLiteral("正在导出客户资料，请稍候……"), table.rowCount());
-    TableFileWriter::Options options;
-    options.sheetName = sheet;
-    options.progress = [&progress](int rows) { return progress.advance(rows); };
-    QString error;
-    const TableFileWriter::Result result = TableFileWriter::write(path, format, table, options, &error);
-    if (result == TableFileWriter::Result::Failed)
-        MessageBox::error(this, QStringLiteral("导出失败。\n\r\n\r") + error);
-    return result == TableFileWriter::Result::Written;
-}
-
 void TFSearchPerson::BB_reportClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L3"), this))
+    if (busy() || !Rights::require(QStringLiteral("L3"), this))
         return;
-    int filter = 0;
-    const QString path = askExportPath(kExportFilters.join(QStringLiteral(";;")), kExportSuffixes, &filter);
-    if (path.isEmpty())
-        return;
-    DBGE_list->list()->fetchAll();
-    if (filter > 0) {
-        static const TableFileWriter::Format formats[] = {TableFileWriter::Format::Xlsx, TableFileWriter::Format::Html,
-                                                          TableFileWriter::Format::Text, TableFileWriter::Format::Csv};
-        const CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::AsShown);
-        if (writeTable(path, formats[filter], table, QStringLiteral("客户资料")))
-            MessageBox::information(this, QStringLiteral("导出完成"));
-        return;
-    }
-    QPointer<TFExpExcelType> choice = new TFExpExcelType(this);
-    choice->setMemoEnabled(true);
-    const bool chosen = choice->exec() == QDialog::Accepted;
-    const bool quick = choice && choice->quick();
-    const bool memo = choice && choice->memo();
-    delete choice.data();
-    if (!chosen)
-        return;
-    bool written = false;
-    if (quick) {
-        const CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::AsShown);
-        written = writeTable(path, TableFileWriter::Format::Xlsx, table, QStringLiteral("Sheet1"));
-    } else {
-        CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::All, Rights::withheld(QStringLiteral("L14")));
-        table.setSkipBlank(true);
-        ContactRecordMemo records(db());
-        if (memo)
-            table.setMemoPrefix([&records](qint64 id) { return records.text(id); });
-        written = writeTable(path, TableFileWriter::Format::Xlsx, table, QStringLiteral("客户资料"));
-    }
-    if (!written)
-        return;
-    QPointer<TFSearchPerson> self(this);
-    Shell::openFile(
-        path, [self](const QString& message) { MessageBox::error(self, QStringLiteral("Excel可能没有安装。\n\r\n\r") + message); },
-        this);
+    m_actions->exportList(CustomerListActions::Export::WithContactRecords);
 }
 
 void TFSearchPerson::BB_printClick()
 {
-    if (m_busy || !Rights::require(QStringLiteral("L3"), this))
+    if (busy() || !Rights::require(QStringLiteral("L3"), this))
         return;
     DBGE_list->list()->fetchAll();
     const CustomerGridTable table(DBGE_list, CustomerGridTable::Columns::AsShown);
@@ -1459,7 +1043,7 @@ void TFSearchPerson::showEvent(QShowEvent* event)
 void TFSearchPerson::done(int)
 {
     // Not while a delete or an export runs over the rows.
-    if (m_busy)
+    if (busy())
         return;
     DBGE_list->offerLayoutSave(this, folder());
     releasePopups();

@@ -6,8 +6,8 @@
 // Every window is modal, returns cancel and is freed when it closes.
 #include "customers/CustomerCondition.h"
 #include "customers/CustomerGrid.h"
+#include "customers/CustomerListActions.h"
 #include "customers/DirectoryTree.h"
-#include "platform/TableFileWriter.h"
 
 #include <QDialog>
 #include <QHash>
@@ -42,8 +42,8 @@ public:
     void setRecValue(const QString& sRecIncall, const QString& sRecFromto, const QString& sAutoLoad);
     // Called by name: the customer editor hands over the customer it saved, and says when it
     // moved the customer to another directory; the directory picker hands over its choice.
-    Q_INVOKABLE void setAddCustomId(qint64 customId) { m_addCustomId = customId; }
-    Q_INVOKABLE void setGMoveNodeID(int classId) { m_moveNodeId = classId; }
+    Q_INVOKABLE void setAddCustomId(qint64 customId) { m_actions->setAddCustomId(customId); }
+    Q_INVOKABLE void setGMoveNodeID(int classId) { m_actions->setMoveNodeId(classId); }
     // The whole condition the custom-field dialog built.
     void setWhereField(const CustomerCondition& condition) { m_whereField = condition; }
     Q_INVOKABLE void SetNodeChanged() { m_nodeChanged = true; }
@@ -51,7 +51,7 @@ public:
     Q_INVOKABLE void dialUpClosed(bool ok);
     Q_INVOKABLE void autoDialClosed(bool ok);
     // True while an action works through the rows: the window takes no other command then.
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_actions->busy(); }
     // The field of the first grid column with that title; empty when none.
     QString getColNamebyCap(const QString& caption) const;
 
@@ -69,14 +69,14 @@ public:
     qint64 currentDirectoryId() const { return m_classId; }
     QString currentDirectoryName() const { return m_className; }
     const CustomerCondition& lastQuery() const { return m_lastQuery; }
-    int threshold() const { return m_threshold; }
+    int threshold() const { return m_actions->threshold(); }
     bool bookFlag() const { return m_bookFlag; }
     QString recIncall() const { return m_recIncall; }
     QString recFromto() const { return m_recFromto; }
     QString recAutoLoad() const { return m_recAutoLoad; }
     bool nodeChanged() const { return m_nodeChanged; }
-    int moveNodeId() const { return m_moveNodeId; }
-    qint64 addCustomId() const { return m_addCustomId; }
+    int moveNodeId() const { return m_actions->moveNodeId(); }
+    qint64 addCustomId() const { return m_actions->addCustomId(); }
     // The filter fields as typed.
     CustomerFilters filters() const;
 
@@ -133,33 +133,18 @@ private:
     // Opens the list with the base list narrowed by the condition; with the default sort when
     // asked. A database error is shown and leaves the list closed.
     bool openList(const CustomerCondition& condition, bool defaultSort);
-    void showCount();
-    int countCustomers(const CustomerCondition& condition);
-    void countNotContacted();
     void countExpired();
-    void maxDaysChanged(const QString& text);
-    QVector<CustomerListModel::SortKey> defaultSortKeys() const;
     QString folder() const;
 
-    // The actions' helpers.
-    class BusyScope;
-    int currentRow() const;
-    // False, the user told, when the list is empty.
-    bool listHasRows();
-    // The current row for an action on one customer; -1, the user told why, when there is none.
-    int customerRowForAction();
-    // The rows an action works on, in the order of the selection; with selectCurrent the current
-    // row is selected first when nothing is.
-    QVector<int> actionRows(bool selectCurrent);
-    bool openListWith(const CustomerCondition& condition, const QVector<CustomerListModel::SortKey>& sort);
-    // The list again with its condition and order, the cursor on the customer (when listed).
-    bool reopenList(qint64 moveTo);
-    void moveToCustomer(qint64 customId);
+    // The actions' helpers, shared with the customer manager.
+    int currentRow() const { return m_actions->currentRow(); }
+    bool listHasRows() { return m_actions->listHasRows(); }
+    int customerRowForAction() { return m_actions->customerRowForAction(); }
+    QVector<int> actionRows(bool selectCurrent) { return m_actions->actionRows(selectCurrent); }
+    bool reopenList(qint64 moveTo) { return m_actions->reopenList(moveTo); }
     static QWidget* popupOwner();
     void openAsPopup(qint64 customId);
     void releasePopups();
-    QString askExportPath(const QString& filter, const QStringList& suffixes, int* chosen = nullptr);
-    bool writeTable(const QString& path, TableFileWriter::Format format, const TableSource& table, const QString& sheet);
     QVariant nodeOf(qint64 customId) const;
 
     static TFSearchPerson* s_current;
@@ -169,22 +154,20 @@ private:
     QString m_className;
     CustomerCondition m_lastQuery;
     CustomerCondition m_whereField;
-    int m_threshold = 0;
     bool m_bookFlag = false;
     bool m_printCover = false;
     bool m_groupEmail = false;
     QString m_recIncall;
     QString m_recFromto;
     QString m_recAutoLoad;
-    qint64 m_addCustomId = -1;
-    int m_moveNodeId = -1;
     bool m_nodeChanged = false;
-    bool m_busy = false;
     bool m_dialOk = false;
     bool m_autoDialOk = false;
     QVector<QPointer<QWidget>> m_popups;
     QHash<qint64, QString> m_directoryNames;
     QVector<DirectoryRow> m_directoryRows;
+
+    CustomerListActions* m_actions = nullptr;
 
     // Controls.
     QWidget* m_content = nullptr;   // everything but the window's frame

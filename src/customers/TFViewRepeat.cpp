@@ -1,8 +1,7 @@
 #include "customers/TFViewRepeat.h"
 
-#include "calendar/TFMySch.h"
 #include "common/Rights.h"
-#include "common/ShellWindow.h"
+#include "customers/CustomerListActions.h"
 #include "customers/CustomerRowsModel.h"
 #include "customers/TFEditPerson.h"
 #include "customers/TFSaveAsNode.h"
@@ -250,30 +249,13 @@ void TFViewRepeat::BB_deleteClick()
     for (int row : selectedRows())
         ids << m_list->customId(row);
     const int nameColumn = m_list->columnOfField(QStringLiteral("CustomName"));
-    QVector<qint64> deleted;
-    const QString error = m_store.remove(
-        ids, FMySch ? FMySch->engine() : nullptr,
-        [this, nameColumn](qint64 id) {
-            MessageBox::warning(this, QStringLiteral("客户：") + m_list->stored(m_list->rowOfCustomer(id), nameColumn)
-                                          + QStringLiteral(" 有销售记录，不能删除！"));
-        },
-        &deleted);
-    if (!error.isEmpty()) {
-        MessageBox::error(this, QStringLiteral("无法删除。\n\r\n\r") + error);
-        return;
-    }
+    const QVector<qint64> deleted = CustomerListActions::deleteCustomers(
+        this, ids, [this, nameColumn](qint64 id) { return m_list->stored(m_list->rowOfCustomer(id), nameColumn); });
     if (deleted.isEmpty())
         return;
     m_list->removeCustomers(deleted);
     ST_num->setText(QString::number(m_list->rowCount()));
     m_result = 1;
-    // The main window's customer figures and the backup offer follow, as after every delete.
-    DM_ADOConn->SetCustomChange(true);
-    if (ShellWindow* shell = ShellWindow::current()) {
-        shell->setIsNeedSave(true);
-        shell->statCustom();
-        shell->StatTotal();
-    }
 }
 
 void TFViewRepeat::BB_moveClick()

@@ -22,7 +22,13 @@ public:
         if (!m_open)
             return false;
         m_open = false;
-        return m_db.commit();
+        if (m_db.commit())
+            return true;
+        // SQLite keeps the transaction open when COMMIT fails (a deferred constraint, a busy
+        // database): end it, or the next action would run inside it. The driver keeps the
+        // commit's error for the caller's message.
+        m_db.rollback();
+        return false;
     }
     // One bound statement as one user action, in its own transaction: the error text shown to the
     // user (never empty on failure), or empty on success; lastId receives the new row's key.

@@ -758,6 +758,8 @@ CREATE INDEX IF NOT EXISTS idx_S_AUTOCLASSSETUP_CLASSID ON S_AUTOCLASSSETUP (CLA
 CREATE INDEX IF NOT EXISTS idx_S_CustomHistory_customId ON S_CustomHistory (customId, recTime);
 CREATE INDEX IF NOT EXISTS idx_S_CustomHistory_recTime ON S_CustomHistory (recTime);
 CREATE INDEX IF NOT EXISTS idx_S_CustomHistory_recNo ON S_CustomHistory (recNo);
+-- the follow-ups due on a day, the reminder-date view of the contact-history search
+CREATE INDEX IF NOT EXISTS idx_S_CustomHistory_nextTime ON S_CustomHistory (nextTime);
 
 CREATE INDEX IF NOT EXISTS idx_S_CustomSale_CustomId ON S_CustomSale (CustomId);
 

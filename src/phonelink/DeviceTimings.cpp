@@ -37,7 +37,7 @@ DeviceTimings DeviceTimings::scaled(double factor)
                    &t.resultPoll, &t.resultTimeout, &t.ringQueryPoll, &t.ringQueryTimeout, &t.ringRetry,
                    &t.ringRetryLimit, &t.senderSecond, &t.partGap, &t.beepGap, &t.afterLinkComPause,
                    &t.pauseTick, &t.timedStartTick, &t.helloFirstWait, &t.helloPoll, &t.helloMoreWait,
-                   &t.tcpConnectTimeout, &t.tcpReadTimeout, &t.blueReplyDelay, &t.blueReplyPoll,
+                   &t.tcpConnectTimeout, &t.tcpReadTimeout, &t.eventUploadReadTimeout, &t.blueReplyDelay, &t.blueReplyPoll,
                    &t.blueReplyTimeout, &t.helloRepeat, &t.dialPoll, &t.dialTimeout, &t.phoneGap, &t.leaveWait,
                    &t.blueAcceptPoll, &t.blueFrameIdle, &t.blueConnectTimeout})
         s(*v);

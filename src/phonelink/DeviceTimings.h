@@ -65,6 +65,8 @@ struct DeviceTimings {
     int helloMoreWait = 30 * 100;
     int tcpConnectTimeout = 5000;
     int tcpReadTimeout = 60000;
+    // The calendar upload waits half a minute for each answer of the phone.
+    int eventUploadReadTimeout = 30000;
 
     // One SMS over Bluetooth: the phone reports after a few seconds.
     int blueReplyDelay = 4000;

@@ -32,16 +32,7 @@ template <typename T> T* child(QWidget* w, const char* name)
     return found;
 }
 
-// Picks an entry in the list's drop-down, as a user does: open it, move to the entry, press Enter.
-void choose(QComboBox* list, int number)
-{
-    list->showPopup();
-    QTRY_VERIFY(list->view()->isVisible());
-    list->view()->setCurrentIndex(list->model()->index(list->findText(QString::number(number)), 0));
-    QTest::keyClick(list->view(), Qt::Key_Return);
-    QTRY_VERIFY(!list->view()->isVisible());
-    QTest::qWait(10);   // the choice is checked once the drop-down has closed
-}
+void choose(QComboBox* list, int number) { testsupport::chooseInDropDown(list, QString::number(number)); }
 } // namespace
 
 class TestTFCnCal : public QObject {

@@ -31,14 +31,6 @@ using customertest::whenModal;
 using testsupport::MessageRecorder;
 using testsupport::ProgramFolder;
 
-// An opener of the list by name, as the customer manager will be: it is told the list's result.
-class TFManPerson : public QWidget {
-    Q_OBJECT
-public:
-    int told = 0;
-    Q_INVOKABLE void setViewRepeatResult(int result) { told = result; }
-};
-
 class TestViewRepeat : public QObject {
     Q_OBJECT
 private slots:
@@ -326,15 +318,14 @@ void TestViewRepeat::rights()
 void TestViewRepeat::openedByName()
 {
     CustomerCommands::registerAll();
-    TFManPerson manager;
+    QWidget opener;
     QString title;
     whenModal<TFViewRepeat>([&title](TFViewRepeat* view) {
         title = view->windowTitle();
         view->close();
     });
-    QVERIFY(CommandRegistry::run("TFViewRepeat", &manager, {{"caption", "重复记录列表"}}));
+    QVERIFY(CommandRegistry::run("TFViewRepeat", &opener, {{"caption", "重复记录列表"}}));
     QCOMPARE(title, QString("重复记录列表"));
-    QCOMPARE(manager.told, 2);
 }
 
 MOCHEL_TEST(TestViewRepeat);

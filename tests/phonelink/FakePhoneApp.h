@@ -10,9 +10,9 @@
 //   datagram. The PC's address is where its last datagram came from (127.0.0.1 before that).
 // - TCP, on its own thread, one session at a time: it deciphers the command line (the session
 //   key), answers with a greeting ("8", or what greet() set), then answers each data line as
-//   scripted ("OK" by default), and ends on the quit line after answering it. Taught the
-//   downloads (commands 1, 6, 9), it answers each "goon" with its next record line and "bye"
-//   after the last, or with records without end.
+//   scripted ("OK" by default), and ends on the quit line (plain or URL-encoded) after answering it.
+//   Taught the downloads (commands 1, 6, 9), it answers each "goon" with its next record line and
+//   "bye" after the last, or with records without end.
 // It keeps what it received on both sides.
 //
 // A test that runs the PC side gives the fake's port to PhoneTcpSession::setPort() and the PC's
@@ -351,7 +351,10 @@ private:
             {
                 std::lock_guard<std::mutex> g(m_lock);
                 m_wire << QString::fromLatin1(line);
-                if (line == "<quit>quit</quit>" || line == "%3Cquit%3Equit%3C%2Fquit%3E") {
+                QByteArray decoded = line;
+                decoded.replace('+', ' ');
+                // The quit line comes plain or URL-encoded, as each session sends it.
+                if (line == "<quit>quit</quit>" || QUrl::fromPercentEncoding(decoded) == QLatin1String("<quit>quit</quit>")) {
                     send(s, "bye");
                     return;
                 }
@@ -360,8 +363,6 @@ private:
                     ++m_goOns;
                     record = m_endless ? m_endless(at) : at < m_records.size() ? m_records.at(at) : QByteArray("bye");
                 } else {
-                    QByteArray decoded = line;
-                    decoded.replace('+', ' ');
                     m_messages << QUrl::fromPercentEncoding(decoded);
                     if (!m_replies.isEmpty())
                         reply = m_replies.takeFirst();

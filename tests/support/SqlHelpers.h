@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 #include <QVariant>
 
 namespace testsupport {
@@ -22,6 +24,27 @@ inline QVariant sqlScalar(const QString& sql)
 {
     QSqlQuery q(DM_ADOConn->ADOConn());
     return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+}
+
+// The rows a bound query reads, each as its values joined by "|" (a null as an empty text).
+inline QStringList sqlRows(const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q(DM_ADOConn->ADOConn());
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        qWarning() << q.lastError().text();
+        return {QStringLiteral("query failed")};
+    }
+    QStringList rows;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << q.value(i).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
 }
 
 } // namespace testsupport

@@ -3,6 +3,8 @@
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QTest>
 #include <QAction>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +24,16 @@ bool trigger(QWidget* root, const QString& objectName)
         return true;
     }
     return false;
+}
+
+void chooseInDropDown(QComboBox* list, const QString& text)
+{
+    list->showPopup();
+    QTRY_VERIFY(list->view()->isVisible());
+    list->view()->setCurrentIndex(list->model()->index(list->findText(text), 0));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QTRY_VERIFY(!list->view()->isVisible());
+    QTest::qWait(10);   // the choice is handled once the drop-down has closed
 }
 
 void whenTrue(std::function<bool()> cond, std::function<void()> act, QObject* scope)

@@ -2,6 +2,7 @@
 // Driving forms in tests: trigger an action or click a button by its object name, and answer
 // the message boxes a form shows.
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,10 @@ namespace testsupport {
 
 // Triggers the QAction or clicks the button of that object name under root; false when none.
 bool trigger(QWidget* root, const QString& objectName);
+
+// Picks the entry of that text in the list's drop-down as a user does: opens it, moves to the
+// entry, presses Enter, and waits until the drop-down has closed and its choice was handled.
+void chooseInDropDown(QComboBox* list, const QString& text);
 
 // Runs act once cond holds, polling every 20 ms, also while a modal dialog runs its own loop
 // (where a test cannot wait itself). The poll goes with scope when it is deleted first.
