@@ -7,6 +7,7 @@
 #include "phonelink/PhoneTcpSession.h"
 #include "support/BenchProgramFolder.h"
 #include "support/LazyFixture.h"
+#include "support/LoopbackPhone.h"
 #include "telephony/CallLogDownload.h"
 #include "telephony/CallLogModel.h"
 #include "telephony/TFSearchTel.h"
@@ -16,17 +17,13 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 namespace {
 constexpr int kCustomers = 100000;
@@ -36,80 +33,16 @@ const char* const kKinds[] = {"手机去电", "座机去电", "手机来电", "�
 
 QString mobileOf(int i) { return QStringLiteral("13%1").arg((qint64(i) * 7919) % 1000000000, 9, 10, QChar('0')); }
 
-// The dialer app's side of a call-log session, answering at once.
-class LoopbackPhone {
-public:
-    LoopbackPhone()
-    {
-        m_thread = std::thread([this] { serve(); });
-        while (!m_ready)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackPhone()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    quint16 port() const { return m_port; }
-    void setRun(int run) { m_run = run; }
-
-private:
-    void serve()
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        m_port = server.serverPort();
-        m_ready = true;
-        while (!m_stop) {
-            if (!server.waitForNewConnection(20))
-                continue;
-            std::unique_ptr<QTcpSocket> s(server.nextPendingConnection());
-            session(*s);
-            s->disconnectFromHost();
-        }
-    }
-    static bool readLine(QTcpSocket& s, QByteArray* line)
-    {
-        while (!s.canReadLine())
-            if (s.state() != QAbstractSocket::ConnectedState || !s.waitForReadyRead(5000))
-                return false;
-        *line = s.readLine().trimmed();
-        return true;
-    }
-    void session(QTcpSocket& s)
-    {
-        QByteArray line;
-        if (!readLine(s, &line))
-            return;
-        s.write(QByteArray::number(kDownloaded) + "\r\n");
-        int sent = 0;
-        const int run = m_run;
-        while (readLine(s, &line)) {
-            if (line != "goon" || sent == kDownloaded) {
-                s.write("bye\r\n");
-                s.waitForBytesWritten(1000);
-                if (line != "goon")
-                    return;
-                continue;
-            }
-            // Calls of known customers, each at its own minute of a day after the stored log.
-            const QDateTime at = QDateTime(QDate(2025, 1, 1).addDays(run), QTime(0, 0)).addSecs(sent * 120);
-            const QString record = QStringLiteral("<date=%1/><number=%2/><type=%3/><duration=%4/>")
-                                       .arg(at.toString("yyyy-M-d H:mm:ss"), mobileOf(1 + (sent * 97) % kCustomers))
-                                       .arg(1 + sent % 2)
-                                       .arg(sent % 7 == 0 ? 0 : 30 + sent % 300);
-            s.write(QUrl::toPercentEncoding(record) + "\r\n");
-            s.waitForBytesWritten(1000);
-            ++sent;
-        }
-    }
-
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_ready{false};
-    std::atomic<quint16> m_port{0};
-    std::atomic<int> m_run{0};
-};
+// A call of a known customer, each at its own minute of a day after the stored log.
+QByteArray callRecord(int run, int sent)
+{
+    const QDateTime at = QDateTime(QDate(2025, 1, 1).addDays(run), QTime(0, 0)).addSecs(sent * 120);
+    const QString record = QStringLiteral("<date=%1/><number=%2/><type=%3/><duration=%4/>")
+                               .arg(at.toString("yyyy-M-d H:mm:ss"), mobileOf(1 + (sent * 97) % kCustomers))
+                               .arg(1 + sent % 2)
+                               .arg(sent % 7 == 0 ? 0 : 30 + sent % 300);
+    return QUrl::toPercentEncoding(record);
+}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -206,7 +139,7 @@ void BM_CallLogDownload1000RecordsLoopback(benchmark::State& state)
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        phone.setRun(run++);
+        phone.setRecords(kDownloaded, [r = run++](int sent) { return callRecord(r, sent); });
         state.ResumeTiming();
         if (!CallLogDownload(nullptr).download(QStringLiteral("127.0.0.1"), QString())) {
             state.SkipWithError("download failed");

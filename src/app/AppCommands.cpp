@@ -4,6 +4,7 @@
 #include "common/Rights.h"
 #include "app/DatabaseBackup.h"
 #include "app/IdleLock.h"
+#include "app/MakerInfo.h"
 #include "app/TFChangePass.h"
 #include "app/TFCheckVer.h"
 #include "app/TFMainFrm.h"
@@ -35,9 +36,9 @@ void AppCommands::registerAll()
         dialog->exec();
         delete dialog;
     });
-    // A help page of the maker's web site. Arguments: "page", the page's name.
+    // The maker's help pages, for the windows of every subsystem ("page": the page's file name).
     CommandRegistry::add(QStringLiteral("MakerPage"), [](QWidget* parent, const QVariantMap& args) {
-        TFMainFrm::openMakerPage(parent, args.value(QStringLiteral("page")).toString());
+        MakerInfo::openPage(parent, args.value(QStringLiteral("page")).toString());
     });
     registerCare();
     CustomerCommands::registerAll();

@@ -3,6 +3,8 @@
 // "Settings" of the program's registry) with the values below as defaults.
 #include <QString>
 
+class QWidget;
+
 class MakerInfo {
 public:
     static QString homepage();      // ends with a slash
@@ -10,4 +12,7 @@ public:
     static QString supportPhone();
     static QString wechat();
     static QString email();
+    // A page of the maker's site (homepage + page) in the desktop's browser, under the hourglass;
+    // a failure is told to owner, after the hourglass.
+    static void openPage(QWidget* owner, const QString& page);
 };

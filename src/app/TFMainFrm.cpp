@@ -32,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -551,7 +550,7 @@ QWidget* TFMainFrm::buildRightColumn()
     list->addStretch();
     LBHomepage = hoverLabel(QStringLiteral("LBHomepage"), QStringLiteral("官网：") + MakerInfo::homepage(), column);
     LBHomepage->setWordWrap(true);
-    connect(LBHomepage, &TileLabel::clicked, this, [this] { openMakerPage(this, {}); });
+    connect(LBHomepage, &TileLabel::clicked, this, [this] { openMakerPage({}); });
     list->addWidget(LBHomepage);
     return column;
 }
@@ -684,13 +683,13 @@ void TFMainFrm::RunCommand(int tag)
         return;
     switch (tag) {
     case 704:
-        openMakerPage(this, QStringLiteral("wifimobile.htm"));
+        openMakerPage(QStringLiteral("wifimobile.htm"));
         return;
     case 705:
-        openMakerPage(this, QStringLiteral("wxgh.htm"));
+        openMakerPage(QStringLiteral("wxgh.htm"));
         return;
     case 706:
-        openMakerPage(this, QStringLiteral("exportexcel.htm"));
+        openMakerPage(QStringLiteral("exportexcel.htm"));
         return;
     default:
         break;
@@ -721,26 +720,7 @@ void TFMainFrm::RunCommand(int tag)
     runForm(QLatin1String(command->form), caption, args);
 }
 
-void TFMainFrm::openMakerPage(QWidget* owner, const QString& page)
-{
-    // The hourglass lasts for the call only; a failure found during it is said after it.
-    auto during = std::make_shared<bool>(true);
-    auto atOnce = std::make_shared<QString>();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Shell::openUrl(
-        MakerInfo::homepage() + page,
-        [owner = QPointer<QWidget>(owner), during, atOnce](const QString& text) {
-            if (*during)
-                *atOnce = text;
-            else
-                MessageBox::warning(owner, text);
-        },
-        owner);
-    *during = false;
-    QApplication::restoreOverrideCursor();
-    if (!atOnce->isEmpty())
-        MessageBox::warning(owner, *atOnce);
-}
+void TFMainFrm::openMakerPage(const QString& page) { MakerInfo::openPage(this, page); }
 
 void TFMainFrm::openPeriodList(const QString& kind, const QString& period)
 {

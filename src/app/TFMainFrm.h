@@ -27,8 +27,6 @@ class myImage1;
 class TFMainFrm : public QMainWindow, public ShellWindow {
     Q_OBJECT
 public:
-    // A page of the maker's web site in the desktop's browser; a failure is told over owner.
-    static void openMakerPage(QWidget* owner, const QString& page);
     explicit TFMainFrm(QWidget* parent = nullptr);
     ~TFMainFrm() override;
 
@@ -39,7 +37,7 @@ public:
     bool getDefaultClass(int& iClassID, QString& sNodeName) const override;
     void setIsNeedSave(bool aIsNeedSave) override { m_needsBackup = aIsNeedSave; }
     bool isNeedSave() const { return m_needsBackup; }
-    bool RegCTRF1(bool AReg);
+    bool RegCTRF1(bool AReg) override;
     void setTitleText(const QString& company);
     // The logged-in user's name and the menus their rights allow; again after an unlock.
     void applyLoggedInUser();
@@ -114,6 +112,7 @@ private:
     void notePicture(const QString& name);   // remembered for the next report when missing
     void reportMissingPictures();
     void showHelpPage();
+    void openMakerPage(const QString& page);
     void hideToTray();
     void runForm(const QString& name, const QString& caption, const QVariantMap& args = {});
     void openPeriodList(const QString& kind, const QString& period);

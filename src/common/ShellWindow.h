@@ -4,6 +4,7 @@
 // change. The main window installs itself for its lifetime; where there is none (a dialog tested
 // on its own), current() is null and the callers skip the call.
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -21,6 +22,13 @@ public:
     virtual bool locked() const = 0;
     virtual void setStatusText(const QString& text) = 0;
     virtual void setWaitSmsCount(int count) = 0;
+    // The Ctrl+F1 screen-pick hot key, registered or released at once; false when the desktop
+    // refused it (or a window without hot keys stands in).
+    virtual bool RegCTRF1(bool AReg)
+    {
+        Q_UNUSED(AReg);
+        return false;
+    }
 
     // Dashboard counters.
     virtual void StatTotal() = 0;

@@ -212,7 +212,8 @@ QString DeviceLinks::portPath(const QString& setting)
 {
     const QString s = setting.trimmed();
     static const QRegularExpression windowsName(QStringLiteral("^COM\\d+$"), QRegularExpression::CaseInsensitiveOption);
-    if (s.isEmpty() || windowsName.match(s).hasMatch())
+    // "关闭" is the link settings' word for no port.
+    if (s.isEmpty() || s == QStringLiteral("关闭") || windowsName.match(s).hasMatch())
         return {};
     return s;
 }
@@ -762,16 +763,20 @@ void DeviceLinks::DoInitTrd()
 
 void DeviceLinks::setLocalAddressSource(std::function<QStringList()> source) { addressSource() = std::move(source); }
 
+QStringList DeviceLinks::LocalAddressList()
+{
+    if (addressSource())
+        return addressSource()();
+    QStringList addresses;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            addresses.append(a.toString());
+    return addresses;
+}
+
 void DeviceLinks::countAddresses()
 {
-    m_localAddresses.clear();
-    if (addressSource()) {
-        m_localAddresses = addressSource()();
-    } else {
-        for (const QHostAddress& a : QNetworkInterface::allAddresses())
-            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-                m_localAddresses.append(a.toString());
-    }
+    m_localAddresses = LocalAddressList();
     if (m_localAddresses.isEmpty())
         addLog(QStringLiteral("电脑没有连接路由器"));
 }

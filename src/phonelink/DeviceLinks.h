@@ -78,8 +78,8 @@ public:
     bool textMode() const { return m_textMode; }
     QString smsCentre() const;
     QString getRecordPath() const;
-    // The device path a port setting names; empty when it names none (empty, or a Windows
-    // "COMn" name kept from an older installation).
+    // The device path a port setting names; empty when it names none (empty, "关闭", or a
+    // Windows "COMn" name kept from an older installation).
     static QString portPath(const QString& setting);
 
     // ---- Call events and start-up
@@ -139,6 +139,8 @@ public:
     // network interfaces.
     QStringList localAddresses() const { return m_localAddresses; }
     static void setLocalAddressSource(std::function<QStringList()> source);
+    // The PC's IPv4 addresses now, from that source.
+    static QStringList LocalAddressList();
     bool wifiServiceOn() const { return m_wifiOn; }
 
     // The phone links report through these (any thread): the phone status with the caller-id

@@ -2,8 +2,11 @@
 
 #include "common/CommandRegistry.h"
 #include "phonelink/IncomingCall.h"
+#include "phonelink/TFComSetup.h"
 #include "phonelink/TFSmsState.h"
 #include "platform/MessageBox.h"
+
+#include <QPointer>
 
 void PhoneLinkCommands::registerAll()
 {
@@ -14,6 +17,11 @@ void PhoneLinkCommands::registerAll()
             return;
         }
         FSmsState->showOutbox();
+    });
+    CommandRegistry::add(QStringLiteral("TFComSetup"), [](QWidget* parent, const QVariantMap&) {
+        QPointer<TFComSetup> form = new TFComSetup(parent);
+        form->exec();
+        delete form.data();
     });
     IncomingCall::registerCommands();
 }

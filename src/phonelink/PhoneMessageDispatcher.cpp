@@ -6,6 +6,7 @@
 #include "phonelink/PhoneHistory.h"
 #include "platform/WindowMessage.h"
 
+#include <QHostAddress>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <algorithm>
@@ -213,8 +214,11 @@ void PhoneMessageDispatcher::helloFrom(const PhonePeer& from, const PhoneMessage
     m_history.remember(from.address);
     m_host.beep();
     m_appVersion = m.msg.left(kMaxVersion);
+    // lParam: the answering phone's IPv4 address, so that a window waiting for one phone can
+    // tell it from the others.
     if (answer)
-        WindowMessage::post(m_host.callWindow(), WM_PHONE_HANDSHAKE);
+        WindowMessage::post(m_host.callWindow(), WM_PHONE_HANDSHAKE, 0,
+                            qintptr(QHostAddress(from.address).toIPv4Address()));
 }
 
 void PhoneMessageDispatcher::leaving(const PhonePeer& from, const PhoneMessage& m)

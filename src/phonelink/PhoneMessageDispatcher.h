@@ -76,6 +76,8 @@ public:
     // The hello: where it goes (the /24 prefixes "a.b.c." and the remembered addresses); the
     // answer counter and the flag are cleared.
     void helloSent(const QStringList& prefixes, const QStringList& addresses);
+    // A hello to one more address (the link settings' iPhone test): its answer is believed too.
+    void helloSentTo(const QString& address) { m_helloAddresses.insert(address); }
     void clearHelloAnswers() { m_testCount = 0; }
     bool GetMobileHandOk() const { return m_handOk; }
     int helloAnswers() const { return m_testCount; }

@@ -128,6 +128,12 @@ void WifiPhoneLink::HandToMobile()
         SendUdpMsg(target, hello);
 }
 
+void WifiPhoneLink::HelloTo(const QString& address, const QString& pairingCode)
+{
+    m_dispatcher.helloSentTo(address);
+    SendUdpMsg(address, PhoneUdpMessage::pcText(Hello, pairingCode));
+}
+
 void WifiPhoneLink::SendUdpMsg(const QString& AIp, const QString& AUdpMsg)
 {
     const QString prefix = QStringLiteral("与手机握手出错:\n\r");
@@ -205,6 +211,11 @@ bool WifiPhoneLink::DirectDialWifi(const QString& AMobileName, const QString& AN
         m_links.addLog(QStringLiteral("没有找到该手机：") + AMobileName);
         return false;
     }
+    return DirectDialAddress(address, ANum);
+}
+
+bool WifiPhoneLink::DirectDialAddress(const QString& address, const QString& ANum)
+{
     if (!DialRules::isDialable(ANum)) {
         m_links.addLog(QStringLiteral("号码中有不能拨打的字符。"));
         return false;

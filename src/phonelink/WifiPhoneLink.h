@@ -58,6 +58,10 @@ public:
 
     // The hello to every phone; the answers fill kMT_OnlineMobile.
     void HandToMobile();
+    // The hello to one phone by its address, with that pairing code (the link settings' test of
+    // an iPhone); its answer reaches the registered call window as WM_PHONE_HANDSHAKE with the
+    // phone's address in lParam.
+    void HelloTo(const QString& address, const QString& pairingCode);
     // A phone answered the hello (or said hello itself) since the last HandToMobile.
     bool GetMobileHandOk() const;
     // FTestCount: 1 once a phone answered the last hello.
@@ -74,6 +78,8 @@ public:
     void BroadToMobile(int ACmd, const QString& AMsg);
     bool DialWifi(const QString& AMobileName, const QString& ANum, QString& ErrMsg);
     bool DirectDialWifi(const QString& AMobileName, const QString& ANum);
+    // The same to a phone known by its address (the iPhone test dials the phone it greeted).
+    bool DirectDialAddress(const QString& address, const QString& ANum);
     bool EndCallWifi(const QString& AMobileName, QString& ErrMsg);
     // At the end of the program: every phone online is told that the PC leaves.
     void SendLeaveToPhones();

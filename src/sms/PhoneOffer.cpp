@@ -35,6 +35,26 @@ PhoneOffer::Kind PhoneOffer::calls()
             QStringLiteral("手机端拒绝了下载通话记录。")};
 }
 
+PhoneOffer::Kind PhoneOffer::phoneBook()
+{
+    return {WifiPhoneLink::OfferPhoneBook, QStringLiteral("查找到手机，正在请求下载联系人，请稍候......"),
+            QStringLiteral("手机端拒绝了下载联系人。")};
+}
+
+PhoneOffer::Kind PhoneOffer::phoneBookForUpload()
+{
+    Kind kind = phoneBook();
+    kind.helloFirstWait = 0;
+    kind.helloMoreWait = DeviceTimings::current().callerWait(50 * 100);
+    return kind;
+}
+
+PhoneOffer::Kind PhoneOffer::sms()
+{
+    return {WifiPhoneLink::OfferSms, QStringLiteral("查找到手机，正在请求下载短信息，请稍候......"),
+            QStringLiteral("手机端拒绝了下载短信息。")};
+}
+
 QString PhoneOffer::run(QWidget* owner, const Kind& kind)
 {
     const DeviceTimings timings = DeviceTimings::current();
@@ -58,10 +78,10 @@ QString PhoneOffer::run(QWidget* owner, const Kind& kind)
     if (!wifi)
         return tell(noPhoneText());
     wifi->HandToMobile();
-    Wait::pause(timings.helloFirstWait);
+    Wait::pause(kind.helloFirstWait >= 0 ? kind.helloFirstWait : timings.helloFirstWait);
     const Wait::Result hello = Wait::until(
         [&] { return progress->getIsCancel() || WifiPhoneLink::instance() != wifi || wifi->GetMobileHandOk(); },
-        timings.helloPoll, timings.helloMoreWait);
+        timings.helloPoll, kind.helloMoreWait >= 0 ? kind.helloMoreWait : timings.helloMoreWait);
     if (progress->getIsCancel() || hello == Wait::Result::Busy)
         return quietly();
     if (WifiPhoneLink::instance() != wifi || !wifi->GetMobileHandOk())

@@ -13,8 +13,17 @@ public:
         int command;              // the offer's command (WifiPhoneLink::OfferCalls and the like)
         QString requestTitle;     // "查找到手机，正在请求下载…，请稍候......"
         QString refusedText;      // "手机端拒绝了下载…。"
+        // The wait for the phones' answer to the hello: a first pause, then polls up to the
+        // second; -1 for the device timings' own.
+        int helloFirstWait = -1;
+        int helloMoreWait = -1;
     };
     static Kind calls();
+    static Kind phoneBook();
+    // The upload of customers offers the phone-book download too (to see what the phone holds),
+    // and waits for the hello in polls alone: 50 of them.
+    static Kind phoneBookForUpload();
+    static Kind sms();
 
     // The address of the phone that accepted; empty when none did. Why not (no phone, refused,
     // no answer) has been shown; a cancel ends silently.

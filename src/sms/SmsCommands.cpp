@@ -5,12 +5,15 @@
 #include "data/TDM_ADOConn.h"
 #include "platform/MessageBox.h"
 #include "sms/GroupSendStore.h"
+#include "sms/TFDownFlexPB.h"
+#include "sms/TFDownFlexSms.h"
 #include "sms/TFGroupSend.h"
 #include "sms/TFLogQry.h"
 #include "sms/TFManSmsLib.h"
 #include "sms/TFRecieveSms.h"
 #include "sms/TFSendOneSms.h"
 #include "sms/TFTxtSms.h"
+#include "sms/TFuploadNokiaPB.h"
 
 #include <QPointer>
 
@@ -114,4 +117,17 @@ void SmsCommands::registerAll()
     });
     CommandRegistry::add(QStringLiteral("TFLogQry"), runLog<TFLogQry>);
     CommandRegistry::add(QStringLiteral("TFRecieveSms"), runLog<TFRecieveSms>);
+    // The phone-book upload of the query window ("SetWinPB": the phone type, 3 for an Android
+    // phone over Wi-Fi), the phone-book download and the message download of the main window.
+    CommandRegistry::add(QStringLiteral("TFuploadNokiaPB"), [](QWidget* parent, const QVariantMap& args) {
+        auto* form = new TFuploadNokiaPB(parent);
+        if (const QString caption = args.value(QStringLiteral("caption")).toString(); !caption.isEmpty())
+            form->setWindowTitle(caption);
+        form->SetWinPB(args.value(QStringLiteral("SetWinPB"), 3).toInt());
+        runModal(form);
+    });
+    CommandRegistry::add(QStringLiteral("TFDownFlexPB"),
+                         [](QWidget* parent, const QVariantMap&) { runModal(new TFDownFlexPB(parent)); });
+    CommandRegistry::add(QStringLiteral("TFDownFlexSms"),
+                         [](QWidget* parent, const QVariantMap&) { runModal(new TFDownFlexSms(parent)); });
 }

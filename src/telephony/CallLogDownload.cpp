@@ -2,7 +2,6 @@
 
 #include "data/TDM_ADOConn.h"
 #include "phonelink/DeviceTimings.h"
-#include "phonelink/LinkCipher.h"
 #include "phonelink/LinkKeys.h"
 #include "phonelink/PhoneTcpSession.h"
 #include "phonelink/WifiPhoneLink.h"
@@ -10,14 +9,12 @@
 #include "platform/Wait.h"
 #include "platform/WaitCursor.h"
 #include "sms/PhoneOffer.h"
+#include "sms/PhoneRecordDownload.h"
 #include "sms/TfrmShowProgress.h"
 #include "telephony/CityTable.h"
 #include "telephony/DownloadedCalls.h"
-#include "telephony/PhoneCallRecord.h"
 #include "telephony/TFSelectDownDate.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <memory>
 
@@ -26,8 +23,6 @@ const QString kAndroidWifi = QStringLiteral("安卓(Wifi)");
 // The column of the phone's call log that the date condition names.
 const QString kDateColumn = QStringLiteral("Calls.DATE");
 } // namespace
-
-int CallLogDownload::readTimeout() { return DeviceTimings::current().callerWait(30000); }
 
 bool CallLogDownload::run()
 {
@@ -57,23 +52,24 @@ bool CallLogDownload::run()
 bool CallLogDownload::download(const QString& address, const QString& condition)
 {
     const DeviceTimings timings = DeviceTimings::current();
-    PhoneTcpSession session(LinkKeys::fromSettings().sessionKey());
+    PhoneRecordDownload phone(LinkKeys::fromSettings().sessionKey());
+    PhoneTcpSession& session = phone.session();
     QString error;
     if (!session.connectTo(address, timings.tcpConnectTimeout, &error)) {
         MessageBox::warning(m_owner, QStringLiteral("连接出错：\n") + error);
         return false;
     }
     QString answer;
+    bool tooLong = false;
     if (!session.writeCommand(PhoneTcpSession::DownloadCalls, commandArguments(condition), &error)
-        || !readLine(session, &answer, &error, nullptr)) {
+        || !phone.readLine(&answer, &tooLong, &error)) {
         session.disconnectFromPhone();
         MessageBox::warning(m_owner, error);
         return false;
     }
-    bool isNumber = false;
-    const int announced = answer.trimmed().toInt(&isNumber);
-    if (!isNumber || announced > kMaxAnnounced) {
-        sendQuit(session);
+    const std::optional<int> announced = PhoneRecordDownload::announcedCount(answer);
+    if (!announced) {
+        phone.sendQuit(true);
         session.disconnectFromPhone();
         MessageBox::warning(m_owner, QStringLiteral("返回码错误：") + answer.left(200));
         return false;
@@ -84,15 +80,28 @@ bool CallLogDownload::download(const QString& address, const QString& condition)
                           CityTable::inFolder(DM_ADOConn->getApplicationPath()).areaCodes(&areaError));
     auto progress = std::make_unique<TfrmShowProgress>(m_owner);
     progress->setTitle(QStringLiteral("正在检查手机通话记录，请稍候......"));
-    progress->setMaximum(announced);
+    progress->setMaximum(*announced);
     progress->setPosition(0);
     progress->enableCancel(true);
     progress->showOver();
-    const Loop loop = announced > 0 ? readRecords(session, calls, announced, *progress) : Loop::Done;
+    PhoneRecordDownload::Loop loop = PhoneRecordDownload::Loop::Done;
+    if (*announced > 0)
+        loop = phone.readRecords(
+            *announced, true, *progress,
+            [&](const std::optional<QString>& record) {
+                // A line past its bound, or one that does not decode, is a bad record.
+                if (record)
+                    calls.take(*record);
+                else
+                    calls.countBad();
+            },
+            &error);
     session.disconnectFromPhone();
     progress->closeProgress();
-    if (loop == Loop::Broken)
+    if (loop == PhoneRecordDownload::Loop::Broken) {
+        MessageBox::warning(m_owner, error);
         return false;
+    }
 
     if (const QString saveError = calls.save(); !saveError.isEmpty()) {
         MessageBox::error(m_owner, saveError);
@@ -101,94 +110,4 @@ bool CallLogDownload::download(const QString& address, const QString& condition)
     if (calls.badCount() > 0)
         MessageBox::warning(m_owner, QStringLiteral("处理数据出错：%1").arg(calls.badCount()));
     return true;
-}
-
-CallLogDownload::Loop CallLogDownload::readRecords(PhoneTcpSession& session, DownloadedCalls& calls, int announced,
-                                                   TfrmShowProgress& progress)
-{
-    int received = 0;
-    for (;;) {
-        QString line;
-        QString error;
-        if (!session.writePlain(PhoneTcpSession::kGoOn, &error) || !readLine(session, &line, &error, &progress)) {
-            if (progress.getIsCancel())
-                break;
-            progress.closeProgress();
-            MessageBox::warning(m_owner, error);
-            return Loop::Broken;
-        }
-        // A line past its bound, or one that does not decode, is a bad record.
-        QString record;
-        bool decoded = line.size() <= PhoneCallRecord::kMaxLine;
-        try {
-            if (decoded)
-                record = PhoneTcpSession::decodeRecord(line);
-        } catch (const LinkCipherError&) {
-            decoded = false;
-        }
-        if (decoded && record == PhoneTcpSession::kBye)
-            return Loop::Done;
-        if (received == announced) {
-            // More calls than the phone announced: the rest is not taken.
-            calls.countBad();
-            sendQuit(session);
-            return Loop::Done;
-        }
-        ++received;
-        if (decoded)
-            calls.take(record);
-        else
-            calls.countBad();
-        progress.advance();
-        progress.setWindowTitle(QStringLiteral("%1/%2").arg(received).arg(announced));
-        Wait::pause(0);
-        if (progress.getIsCancel())
-            break;
-    }
-    sendQuit(session);
-    Wait::pause(DeviceTimings::current().callerWait(200));
-    return Loop::Cancelled;
-}
-
-bool CallLogDownload::readLine(PhoneTcpSession& session, QString* line, QString* error, TfrmShowProgress* progress)
-{
-    // The line is read in short steps with the windows kept alive in between, so that a cancel
-    // counts at once and a line comes in as soon as it is there. Past its bound the rest of a line
-    // is read and dropped: the caller gets it cut, and takes it for a bad record.
-    constexpr int kStepMs = 20;
-    const QDeadlineTimer deadline(readTimeout());
-    QString got;
-    for (;;) {
-        QString part;
-        QString why;
-        const bool whole = session.readLine(&part, int(qBound<qint64>(1, deadline.remainingTime(), qint64(kStepMs))), &why);
-        if (got.size() <= PhoneCallRecord::kMaxLine)
-            got += part.left(PhoneCallRecord::kMaxLine + 1 - got.size());
-        if (whole) {
-            *line = got;
-            return true;
-        }
-        if (!session.isConnected()) {
-            *error = why;
-            return false;
-        }
-        if (progress && progress->getIsCancel())
-            return false;
-        if (deadline.hasExpired()) {
-            *error = QStringLiteral("读取超时。");
-            return false;
-        }
-        QCoreApplication::processEvents();
-    }
-}
-
-void CallLogDownload::sendQuit(PhoneTcpSession& session)
-{
-    QString ignored;
-    if (!session.writePlain(PhoneTcpSession::kQuit, &ignored))
-        return;
-    for (int i = 0; i < 10; ++i)
-        Wait::pause(1);
-    QString answer;
-    readLine(session, &answer, &ignored, nullptr);
 }

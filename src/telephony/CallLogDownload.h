@@ -9,9 +9,6 @@
 #include <QString>
 
 class QWidget;
-class DownloadedCalls;
-class PhoneTcpSession;
-class TfrmShowProgress;
 
 class CallLogDownload {
 public:
@@ -23,16 +20,7 @@ public:
     bool download(const QString& address, const QString& condition);
 
     static QString commandArguments(const QString& condition) { return QStringLiteral("<WHERE=%1/>").arg(condition); }
-    // The most calls a phone may announce; a larger count is taken for a garbled answer.
-    static constexpr int kMaxAnnounced = 1000000;
-    // Each read waits at most this long for the phone.
-    static int readTimeout();
 
 private:
-    enum class Loop { Done, Cancelled, Broken };
-    Loop readRecords(PhoneTcpSession& session, DownloadedCalls& calls, int announced, TfrmShowProgress& progress);
-    bool readLine(PhoneTcpSession& session, QString* line, QString* error, TfrmShowProgress* progress);
-    void sendQuit(PhoneTcpSession& session);
-
     QWidget* m_owner;
 };

@@ -5,6 +5,7 @@
 #include "app/TFabout.h"
 #include "app/TFMainFrm.h"
 #include "app/myImage1.h"
+#include "app/MakerInfo.h"
 #include "data/TDM_ADOConn.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -209,7 +210,7 @@ void TestMainFrm::makerLinks()
     m_main->RunCommand(705);
     m_main->RunCommand(706);
     // The help buttons of other windows reach the maker's pages through the same way.
-    TFMainFrm::openMakerPage(nullptr, QStringLiteral("dialf1help.htm"));
+    MakerInfo::openPage(nullptr, QStringLiteral("dialf1help.htm"));
     const auto calls = Shell::takeCalls();
     QCOMPARE(calls.size(), 4);
     QVERIFY(calls[3].target.endsWith("/dialf1help.htm"));

@@ -11,6 +11,8 @@
 // - TCP, on its own thread, one session at a time: it deciphers the command line (the session
 //   key), answers with a greeting ("8", or what greet() set), then answers each data line as
 //   scripted ("OK" by default), and ends on the quit line (plain or URL-encoded) after answering it.
+//   Taught the downloads (commands 1, 6, 9), it answers each "goon" with its next record line and
+//   "bye" after the last, or with records without end.
 // It keeps what it received on both sides.
 //
 // A test that runs the PC side gives the fake's port to PhoneTcpSession::setPort() and the PC's
@@ -29,8 +31,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace testsupport {
@@ -141,6 +145,28 @@ public:
         std::lock_guard<std::mutex> g(m_lock);
         m_greeting = line;
     }
+    // ---- Downloads: the greeting is then the count the phone announces (greet() to set
+    // another), each "goon" gets the next line as it goes on the wire (recordLine() encodes a
+    // record), "bye" once none is left; an empty line in the list is silence (no answer).
+    void setRecords(QList<QByteArray> lines)
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_records = std::move(lines);
+        m_endless = {};
+        m_greeting = QByteArray::number(m_records.size());
+    }
+    // Every "goon" gets one more line, made from its index.
+    void setEndlessRecords(std::function<QByteArray(int)> line, int announced)
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_records.clear();
+        m_endless = std::move(line);
+        m_greeting = QByteArray::number(announced);
+    }
+    static QByteArray recordLine(const QString& text) { return QUrl::toPercentEncoding(text); }
+    // In place of a record: the phone closes the session.
+    static QByteArray hangUp() { return QByteArrayLiteral("<hang up>"); }
+    int goOns() const { return m_goOns; }
 
     QStringList commands() const { return locked(m_commands); }   // deciphered command lines
     QStringList wire() const { return locked(m_wire); }           // data lines as they came
@@ -313,10 +339,15 @@ private:
             greeting = m_greeting;
         }
         send(s, greeting);
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_recordsSent = 0;
+        }
         if (m_hangUpAfterGreeting)
             return;
         while (readLine(s, &line)) {
             Reply reply = Reply::Ok;
+            std::optional<QByteArray> record;   // the answer to a "goon" of a download
             {
                 std::lock_guard<std::mutex> g(m_lock);
                 m_wire << QString::fromLatin1(line);
@@ -327,9 +358,22 @@ private:
                     send(s, "bye");
                     return;
                 }
-                m_messages << QUrl::fromPercentEncoding(decoded);
-                if (!m_replies.isEmpty())
-                    reply = m_replies.takeFirst();
+                if (line == "goon" && (!m_records.isEmpty() || m_endless)) {
+                    const int at = m_recordsSent++;
+                    ++m_goOns;
+                    record = m_endless ? m_endless(at) : at < m_records.size() ? m_records.at(at) : QByteArray("bye");
+                } else {
+                    m_messages << QUrl::fromPercentEncoding(decoded);
+                    if (!m_replies.isEmpty())
+                        reply = m_replies.takeFirst();
+                }
+            }
+            if (record) {
+                if (*record == hangUp())
+                    return;
+                if (!record->isEmpty())
+                    send(s, *record);
+                continue;
             }
             switch (reply) {
             case Reply::Ok: send(s, "OK"); break;
@@ -366,6 +410,10 @@ private:
     std::atomic<quint16> m_port{0};
     mutable std::mutex m_lock;
     QList<Reply> m_replies;
+    QList<QByteArray> m_records;
+    std::function<QByteArray(int)> m_endless;
+    int m_recordsSent = 0;
+    std::atomic<int> m_goOns{0};
     QStringList m_commands;
     QStringList m_wire;
     QStringList m_messages;

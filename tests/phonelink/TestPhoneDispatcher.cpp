@@ -8,6 +8,7 @@
 #include "phonelink/PhoneMessageDispatcher.h"
 #include "support/TestRegistry.h"
 
+#include <QHostAddress>
 #include <QTest>
 
 using namespace testsupport;
@@ -92,9 +93,11 @@ private slots:
         QCOMPARE(x.host.beeps, 1);
         QCOMPARE(x.history.addresses(), QStringList{from});
         QCOMPARE(x.d.GetWifiApp(), QString("2.7"));
-        // An answer counts and tells the call window; the phone's own hello is answered instead.
+        // An answer counts and tells the call window, with the phone's IPv4 address; the phone's
+        // own hello is answered instead.
         QCOMPARE(x.d.helloAnswers(), code == 200 ? 1 : 0);
-        QCOMPARE(window.take(), code == 200 ? QStringList{"HANDSHAKE:0:0"} : QStringList{});
+        const QString handshake = QStringLiteral("HANDSHAKE:0:%1").arg(QHostAddress(from).toIPv4Address());
+        QCOMPARE(window.take(), code == 200 ? QStringList{handshake} : QStringList{});
         QCOMPARE(x.host.helloAnswers, code == 0 ? QStringList{from} : QStringList{});
     }
 

@@ -12,6 +12,7 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QHostAddress>
 #include <QTest>
 
 using namespace testsupport;
@@ -153,7 +154,8 @@ private slots:
             }
             const QString peerKey = bluetooth ? QStringLiteral("bt") : from;
             const QStringList got = window.take();
-            if (got.contains(QStringLiteral("HANDSHAKE:0:0")))
+            const QString handshake = QStringLiteral("HANDSHAKE:0:%1").arg(QHostAddress(from).toIPv4Address());
+            if (got.contains(handshake))
                 QVERIFY(!bluetooth && from != kOutside);
             else if (!got.isEmpty())
                 QVERIFY2(peerKey == kDialled || peerKey == incomingPeer, qPrintable(got.join(',') + peerKey));
